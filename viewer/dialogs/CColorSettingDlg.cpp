@@ -11,6 +11,7 @@
 #include "viewer/dialogs/DialogFont.h"
 #include "viewer/dialogs/DialogKeys.h"
 #include "viewer/dialogs/DialogRunner.h"
+#include "viewer/dialogs/EditCommit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -173,19 +174,18 @@ void CColorSettingDlg::StartLevelEdit(int row, const QString& digit)
     const QRect cell = m_list->visualItemRect(m_list->item(row, 0));
     const auto stop = m_editor.Stop(row);
     m_input->setFont(m_list->font());
-    if (digit.isEmpty())
-        m_input->Begin(row, 0, cell, QString::number(stop->level), true);
-    else
-        m_input->Begin(row, 0, cell, digit, false);
+    m_input->Begin(row, 0, cell, QString::number(stop->level), digit);
 }
 
-void CColorSettingDlg::OnLevelEdited(int row, int, const QString& text)
+void CColorSettingDlg::OnLevelEdited(int row, int, const QString& text, bool leftCell)
 {
     const auto result = m_editor.Relevel(row, text.toStdString());
     if (result == GradationEditor::Result::Unchanged)
         return;
     Refill(row);
-    m_list->setFocus();
+    // An edit ended by leaving the cell leaves the focus where the user put it.
+    if (!leftCell)
+        m_list->setFocus();
 }
 
 void CColorSettingDlg::OnRegister()
@@ -240,6 +240,7 @@ void CColorSettingDlg::OnDeleteStop()
 
 void CColorSettingDlg::OnOk()
 {
+    EditCommit::CommitFocused(this);
     const int saved = m_values.profile ? m_values.store.SaveGradationSetting(*m_values.profile)
                                        : m_values.store.SaveGradationSetting();
     if (saved != 1) {

@@ -34,8 +34,8 @@ public:
     void OnAddStop();
     void OnDeleteStop();
     void OnOk();
-    //! The in-place editor's result for a row.
-    void OnLevelEdited(int row, int column, const QString& text);
+    //! The in-place editor's result for a row (`leftCell`: the focus went elsewhere).
+    void OnLevelEdited(int row, int column, const QString& text, bool leftCell);
     //! Starts the in-place editor on the selected row (digit: its text; else the level, selected).
     void StartLevelEdit(int row, const QString& digit);
     //! The bar's rectangle and the colour of its pixel row i.

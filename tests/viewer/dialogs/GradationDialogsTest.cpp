@@ -130,6 +130,65 @@ TEST_F(GradationDialogs, TypedDigitStartsTheEditorAndEnterRelevels)
     EXPECT_FALSE(input->Editing());
 }
 
+// How a level edit started by typing ends: Escape gives the old level back; Return,
+// Tab and a click elsewhere (another row, OK) keep what was typed.
+TEST_F(GradationDialogs, EscapeRestoresATypedLevelAndEveryOtherWayOutKeepsIt)
+{
+    enum class Leave { Escape, Return, Tab, ClickAnotherRow, ClickOk };
+    struct Case {
+        const char* name;
+        Qt::Key startKey;   // pressed on the list with the stop at 200 selected
+        const char* typed;  // typed on into the editor
+        Leave leave;
+        std::vector<int> levels;
+    };
+    const std::vector<Case> cases = {
+        {"digit, Escape", Qt::Key_1, "0", Leave::Escape, {255, 200, 128, 0}},
+        {"F2, Escape", Qt::Key_F2, "77", Leave::Escape, {255, 200, 128, 0}},
+        {"digit, Return", Qt::Key_1, "0", Leave::Return, {255, 128, 10, 0}},
+        {"digit, Tab", Qt::Key_5, "", Leave::Tab, {255, 128, 5, 0}},
+        {"digit, click on another row", Qt::Key_7, "0", Leave::ClickAnotherRow, {255, 128, 70, 0}},
+        {"digit, OK", Qt::Key_9, "9", Leave::ClickOk, {255, 128, 99, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CColorSettingDlg dlg(nullptr);
+        ASSERT_TRUE(ShowOnUserSetting(dlg));
+        auto* list = Id<CExColorListCtrl>(dlg, 35360);
+        auto* input = Id<CInputEdit>(dlg, 35370);
+        list->SelectRow(1);
+        list->setFocus();
+        QTest::keyClick(list, c.startKey);
+        ASSERT_TRUE(input->Editing());
+        QTest::keyClicks(input, c.typed);
+        switch (c.leave) {
+        case Leave::Escape:
+            QTest::keyClick(input, Qt::Key_Escape);
+            break;
+        case Leave::Return:
+            QTest::keyClick(input, Qt::Key_Return);
+            break;
+        case Leave::Tab:
+            QTest::keyClick(input, Qt::Key_Tab);
+            break;
+        case Leave::ClickAnotherRow:
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3, 0)).center());
+            break;
+        case Leave::ClickOk:
+            QTest::mouseClick(Id<QPushButton>(dlg, 1), Qt::LeftButton);
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            break;
+        }
+        EXPECT_FALSE(input->Editing());
+        EXPECT_FALSE(input->isVisible());
+        EXPECT_EQ(Levels(dlg), c.levels);
+        EXPECT_EQ(boxes->Count(), 0u) << boxes->ShownBoxes().back().text;
+        if (c.leave != Leave::ClickOk) {
+            EXPECT_TRUE(dlg.isVisible()) << "leaving the editor closes nothing";
+        }
+    }
+}
+
 TEST_F(GradationDialogs, TheColourColumnOpensThePickerOnTheRowsColourAndADoubleClickLeavesTheLevel)
 {
     CColorSettingDlg dlg(nullptr);

@@ -13,6 +13,7 @@
 
 #include "viewer/app/CommandRouter.h"
 #include "viewer/app/RibbonIcons.h"
+#include "viewer/app/RibbonKeyTips.h"
 #include "viewer/app/RibbonLayout.h"
 
 namespace {
@@ -174,6 +175,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     m_pages->setFixedHeight(height + 2 * m_pages->frameWidth());
     outer->addWidget(m_pages);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowCategory(index); });
+    m_keyTips = new RibbonKeyTips(this);
 }
 
 QWidget* RibbonBar::MakeCategory(const std::vector<RibbonPanelDef>& panels, std::vector<RibbonPanel*>& made)
@@ -289,6 +291,7 @@ void RibbonBar::FitPanels()
         }
         for (std::size_t i = 0; i < panels.size(); ++i) panels[i]->SetCollapsed(i >= firstCollapsed);
     }
+    if (m_keyTips != nullptr) m_keyTips->Relayout();
 }
 
 int RibbonBar::MakeSeparatorWidth() const

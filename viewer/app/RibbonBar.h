@@ -10,6 +10,7 @@ class QAction;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class RibbonKeyTips;
 struct RibbonPanelDef;
 
 // One panel of a ribbon category: its buttons over its caption. When the window
@@ -35,10 +36,10 @@ public:
 
     //! Closes the pop-up, if open; a button pressed in it runs with the panel closed.
     void ClosePopup();
-
-private:
+    //! Opens the pop-up of a collapsed panel; a panel shown whole is open already.
     void OpenPopup();
 
+private:
     QWidget* m_body = nullptr;
     QToolButton* m_collapsed = nullptr;
     QFrame* m_popup = nullptr;
@@ -71,6 +72,8 @@ public:
     RibbonPanel* PanelOf(const QToolButton* button) const;
     //! Shows a category and lays it out for the present width.
     void ShowCategory(int category);
+    //! The letters Alt shows over the tab row and the panels.
+    RibbonKeyTips* KeyTips() const { return m_keyTips; }
 
 signals:
     void CommandTriggered(unsigned id);
@@ -93,4 +96,5 @@ private:
     QToolButton* m_about = nullptr;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
+    RibbonKeyTips* m_keyTips = nullptr;
 };

@@ -17,11 +17,13 @@ struct RibbonButtonDef {
 struct RibbonPanelDef {
     const char* name;
     std::vector<RibbonButtonDef> buttons;
+    const char* keyTip = nullptr;        // the key-tip letter that opens the panel, if any
 };
 
 struct RibbonCategoryDef {
     const char* name;
     std::vector<RibbonPanelDef> panels;
+    const char* keyTip = nullptr;        // the key-tip letter that opens the tab
 };
 
 class RibbonLayout {
@@ -29,6 +31,7 @@ public:
     static constexpr const char* kCategory = "ホーム";
     static constexpr const char* kEditCategory = "編集";
     static constexpr unsigned kAboutId = 57664;   // the one button of the tab row
+    static constexpr const char* kAboutKeyTip = "A";
 
     //! Both categories, "ホーム" first.
     static const std::vector<RibbonCategoryDef>& Categories();

@@ -191,6 +191,19 @@ TEST_F(GroupPaneDockTest, TheProfileKeepsThePaneAutoHiddenOnItsSideOverARestart)
     EXPECT_EQ(m_frame->dockWidgetArea(&Dock()), Qt::RightDockWidgetArea);
     EXPECT_FALSE(Dock().Tab()->isVisible());
 
+    // Torn off into a window of its own, it starts there again.
+    Click(Dock().FloatButton());
+    ASSERT_TRUE(Dock().isFloating());
+    const QRect floating = Dock().geometry();
+    Restart();
+    EXPECT_TRUE(Dock().isFloating());
+    EXPECT_TRUE(Dock().isVisible());
+    EXPECT_EQ(Dock().geometry(), floating);
+    EXPECT_TRUE(Dock().PinButton()->isHidden()) << "a floating pane has no pin";
+    Click(Dock().FloatButton());
+    EXPECT_FALSE(Dock().isFloating());
+    EXPECT_FALSE(Dock().PinButton()->isHidden());
+
     // Values the program never writes start it docked on the left.
     Stop();
     m_profile->WriteProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kModeKey, 7);

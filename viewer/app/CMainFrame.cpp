@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "viewer/app/AppLook.h"
 #include "viewer/app/CloseRules.h"
+#include "viewer/grouppane/CGroupPaneDock.h"
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/app/RibbonBar.h"
 #include "viewer/dialogs/LegendSlots.h"
@@ -134,7 +135,7 @@ void CMainFrame::BuildCommandMap()
     // The group pane: the ribbon's button shows or hides it; its commands go to it.
     m_commands.On(grouppane::kShowGroupPane, [this] {
         if (m_groupPane != nullptr)
-            m_groupPane->setVisible(!m_groupPane->isVisible());
+            m_groupPane->ShowPane(!m_groupPane->PaneShown());
     });
     for (unsigned id : {grouppane::kGroupDelete, grouppane::kGroupDeleteAll, grouppane::kGroupRename, grouppane::kGroupShowAll,
                         grouppane::kGroupHideAll, grouppane::kGroupCopy, grouppane::kGroupProperty}) {
@@ -179,17 +180,18 @@ void CMainFrame::BuildStatusBar()
 
 void CMainFrame::BuildGroupPane()
 {
-    m_groupPane = new QDockWidget("グループ一覧", this);
+    m_groupPane = new CGroupPaneDock("グループ一覧", this);
     m_groupPane->setObjectName("groupPane");
     m_groupPane->setProperty("paneId", 35000);
-    m_groupPane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    m_groupPane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                             QDockWidget::DockWidgetFloatable);
     m_groupView = new CGroupView([this] { return GetActiveView(); }, m_groupPane);
     m_groupView->setMinimumWidth(200);
-    m_groupPane->setWidget(m_groupView);
     m_groupView->InstallHooks();
-    addDockWidget(Qt::LeftDockWidgetArea, m_groupPane);
+    m_groupPane->Attach(m_groupView, tessara::AppProfile());
+}
+
+QDockWidget* CMainFrame::GroupPane() const
+{
+    return m_groupPane;
 }
 
 void CMainFrame::BuildShortcuts()
@@ -341,13 +343,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::GroupPaneVisible() const
 {
-    return m_groupPane != nullptr && m_groupPane->isVisible();
+    return m_groupPane != nullptr && m_groupPane->PaneShown();
 }
 
 void CMainFrame::SetGroupPaneVisible(bool visible)
 {
     if (m_groupPane != nullptr)
-        m_groupPane->setVisible(visible);
+        m_groupPane->ShowPane(visible);
 }
 
 bool CMainFrame::MoveMainWindow(int left, int top, int right, int bottom)

@@ -10,6 +10,7 @@
 
 class CModelViewerView;
 class QDockWidget;
+class CGroupPaneDock;
 class CGroupView;
 class QLabel;
 class QProgressBar;
@@ -73,7 +74,9 @@ public:
     QLabel* MessagePane() const { return m_messagePane; }
     QProgressBar* ProgressBar() const { return m_progressBar; }
     QPushButton* AbortButton() const { return m_abortButton; }
-    QDockWidget* GroupPane() const { return m_groupPane; }
+    QDockWidget* GroupPane() const;
+    //! The pane's dock with its pin, tab and auto-hide state.
+    CGroupPaneDock* GroupPaneDock() const { return m_groupPane; }
     //! The pane's contents: the group tree (null before OnCreate).
     CGroupView* GroupView() const { return m_groupView; }
 
@@ -108,7 +111,7 @@ private:
     QLabel* m_messagePane = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QPushButton* m_abortButton = nullptr;
-    QDockWidget* m_groupPane = nullptr;
+    CGroupPaneDock* m_groupPane = nullptr;
     CGroupView* m_groupView = nullptr;
     QTimer* m_idleTimer = nullptr;
 };

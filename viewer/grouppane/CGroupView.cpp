@@ -18,6 +18,8 @@
 #include "viewer/render/ShellHooks.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,7 +30,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <set>
 
 using grouptree::NodeKey;
@@ -42,6 +46,31 @@ constexpr int kSlotRole = Qt::UserRole + 2;
 constexpr int kCheckedRole = Qt::UserRole + 3;
 
 QColor FromColorRef(COLORREF c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
+
+// The pane commands' prompts: the status bar's line, then the short tip.
+struct CommandPrompt {
+    unsigned id;
+    const char* status;
+    const char* tip;
+};
+
+constexpr CommandPrompt kPrompts[] = {
+    {grouppane::kGroupDelete, "ツリーで選択されたグループを削除します。", "グループ削除"},
+    {grouppane::kGroupDeleteAll, "全てのグループを削除します。", "グループ全削除"},
+    {grouppane::kGroupRename, "ツリーで選択されたグループの名称を変更します。", "グループ名称変更"},
+    {grouppane::kGroupShowAll, "全てのグループを表示状態に切り替えます。", "グループ全表示"},
+    {grouppane::kGroupHideAll, "全てのグループを非表示状態に切り替えます。", "グループ全非表示"},
+    {grouppane::kGroupCopy, "ツリーで選択されたグループを複製します。", "グループコピー"},
+    {grouppane::kGroupProperty, "ツリーで選択されたグループのプロパティを編集します。", "グループプロパティ"},
+};
+
+const CommandPrompt& PromptOf(unsigned id)
+{
+    for (const CommandPrompt& prompt : kPrompts)
+        if (prompt.id == id)
+            return prompt;
+    return kPrompts[0];
+}
 
 struct PanelFill {
     bool group = false;
@@ -172,12 +201,13 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     m_images = grouppane::ImageList(grouppane::TreeImageBitmap(depth));
     const std::vector<QIcon> buttons = grouppane::ImageList(grouppane::ToolBarImageBitmap(depth));
     m_toolBar = new CGroupToolBar(this);
-    QAction* showAll = m_toolBar->addAction(buttons[0], "グループ全表示");
-    showAll->setStatusTip("全てのグループを表示状態に切り替えます。");
-    connect(showAll, &QAction::triggered, this, [this] { OnCommand(grouppane::kGroupShowAll); });
-    QAction* hideAll = m_toolBar->addAction(buttons[1], "グループ全非表示");
-    hideAll->setStatusTip("全てのグループを非表示状態に切り替えます。");
-    connect(hideAll, &QAction::triggered, this, [this] { OnCommand(grouppane::kGroupHideAll); });
+    const std::pair<unsigned, QIcon> toolButtons[] = {{grouppane::kGroupShowAll, buttons[0]}, {grouppane::kGroupHideAll, buttons[1]}};
+    for (const auto& [id, icon] : toolButtons) {
+        const CommandPrompt& prompt = PromptOf(id);
+        QAction* action = m_toolBar->addAction(icon, QString::fromUtf8(prompt.tip));
+        action->setStatusTip(QString::fromUtf8(prompt.status));
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    }
     m_info = new CGroupInfoDlg(this);
     m_tree = new CViewTree(this);
     layout->addWidget(m_toolBar);
@@ -247,7 +277,8 @@ void CGroupView::SetChecked(QTreeWidgetItem* item, bool checked)
     const QSignalBlocker block(m_tree);
     item->setData(0, kCheckedRole, checked);
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    if (item->checkState(0) != state)
+    // A new item has no box at all (it reads as unchecked): it gets one in either state.
+    if (!item->data(0, Qt::CheckStateRole).isValid() || item->checkState(0) != state)
         item->setCheckState(0, state);
 }
 
@@ -666,10 +697,16 @@ void CGroupView::ShowContextMenu(const QPoint& globalPos)
 {
     QMenu menu(this);
     menu.setTitle("グループ一覧");
+    // The items belong to the pane, so the prompt of the item under the cursor goes
+    // up to the main window's status bar.
+    std::vector<std::unique_ptr<QAction>> items;
     const auto item = [&](const char* text, unsigned id) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
+        items.push_back(std::make_unique<QAction>(QString::fromUtf8(text), this));
+        QAction* action = items.back().get();
         action->setProperty("commandId", id);
+        action->setStatusTip(QString::fromUtf8(PromptOf(id).status));
         action->setEnabled(IsCommandEnabled(id).value_or(false));
+        menu.addAction(action);
     };
     item("削除", grouppane::kGroupDelete);
     item("全て削除", grouppane::kGroupDeleteAll);
@@ -681,7 +718,11 @@ void CGroupView::ShowContextMenu(const QPoint& globalPos)
     menu.addSeparator();
     item("全て表示", grouppane::kGroupShowAll);
     item("全て非表示", grouppane::kGroupHideAll);
-    if (QAction* chosen = menu.exec(globalPos))
+    QAction* chosen = menu.exec(globalPos);
+    // The prompt goes with the menu, before the command writes its own texts.
+    QStatusTipEvent cleared{QString()};
+    QCoreApplication::sendEvent(this, &cleared);
+    if (chosen != nullptr)
         OnCommand(chosen->property("commandId").toUInt());
 }
 

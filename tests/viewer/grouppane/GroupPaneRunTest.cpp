@@ -15,6 +15,8 @@
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include "tests/viewer/grouppane/ShownFrame.h"
+#include "tests/viewer/grouppane/TreeClicks.h"
 #include "tests/viewer/render/TestView.h"
 #include "tests/viewer/render/ViewTestApp.h"
 
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +38,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using grouptree::NodeKey;
@@ -108,15 +110,10 @@ protected:
         m_previousColours = ColorDialogService::Set(m_colours);
         m_work = fs::temp_directory_path() / ("tessara-grouppane-run-" + std::to_string(::getpid()));
         fs::create_directories(m_work);
-        m_frame = std::make_unique<CMainFrame>(&m_appCommands);
-        ASSERT_TRUE(m_frame->OnCreate());
-        CMainFrame::SetMainWindow(m_frame.get());
-        m_view = new TestView;
-        m_view->Create();
-        m_frame->SetView(m_view);
-        m_frame->resize(1000, 760);
-        m_frame->show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return m_view->IsGlReady() && m_view->sceneFrames > 0; }));
+        grouppanetest::ShownFrame shown = grouppanetest::ShowFrame(&m_appCommands, QSize(1000, 760));
+        m_frame = std::move(shown.frame);
+        m_view = shown.view;
+        ASSERT_TRUE(shown.drawn);
     }
     void TearDown() override
     {
@@ -157,12 +154,7 @@ protected:
         EXPECT_NE(item, nullptr) << static_cast<int>(key.kind);
         return item;
     }
-    QRect ItemRect(QTreeWidgetItem* item)
-    {
-        CViewTree* tree = Pane().Tree();
-        tree->scrollToItem(item);
-        return tree->visualItemRect(item);
-    }
+    QRect ItemRect(QTreeWidgetItem* item) { return grouppanetest::ShownItemRect(Pane().Tree(), item); }
     // The user's mouse on the node's check box; the pane handles it after the
     // signal returns.
     void ClickBox(const NodeKey& key)
@@ -170,16 +162,9 @@ protected:
         QTreeWidgetItem* item = Item(key);
         ASSERT_NE(item, nullptr);
         CViewTree* tree = Pane().Tree();
-        QStyleOptionViewItem option;
-        option.initFrom(tree->viewport());
-        option.rect = ItemRect(item);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
-                          QStyleOptionViewItem::HasDecoration;
-        option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
-        option.showDecorationSelected = false;
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        const QPoint box = grouppanetest::CheckBoxCentre(tree, item);
         const Qt::CheckState before = item->checkState(0);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box);
         QApplication::processEvents();
         ASSERT_NE(item->checkState(0), before) << "the click reached the box";
     }

@@ -6,6 +6,7 @@
 
 #include "tests/viewer/commands/CommandViewFixture.h"
 #include "tests/viewer/grouppane/GroupPaneTestData.h"
+#include "tests/viewer/grouppane/TreeClicks.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/render/CModelViewerView.h"
 
@@ -13,6 +14,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 #include <mutex>
@@ -485,4 +487,42 @@ TEST_F(GroupViewTest, ALongGroupNameIsCutInThePaneAndNeverWidensTheWindow)
     EXPECT_EQ(frame.width(), frameWidth);
     EXPECT_EQ(dock->width(), paneWidth);
     EXPECT_EQ(pane->InfoPanel()->NameText().toStdString(), "Site");
+}
+
+// Data that is hidden when the tree first shows it still has a box: the user's
+// click on it shows the data.
+TEST_F(GroupViewTest, NodesThatStartHiddenHaveABoxTheMouseTicks)
+{
+    CModelDataMng& store = View().ModelStore();
+    FillScene(store);
+    store.GetGroup(0)->m_nShowGroup = 0;
+    store.m_nShowPartPt = 0;
+    store.m_nShowCADTin = 0;
+    store.m_nShowStructure[0] = 0;
+    Rebuild();
+    m_pane->resize(320, 600);
+    m_pane->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_pane->Tree()->viewport()->isVisible(); }));
+    struct Row {
+        NodeKey key;
+        std::function<int()> flag;
+    };
+    const std::vector<Row> rows = {
+        {{NodeKind::Group, GroupKey(0), 0}, [&] { return store.GetGroup(0)->m_nShowGroup; }},
+        {{NodeKind::PartPoints, 0, 0}, [&] { return store.m_nShowPartPt; }},
+        {{NodeKind::CadTin, 0, 0}, [&] { return store.m_nShowCADTin; }},
+        {{NodeKind::FeatureKind, 0, 0}, [&] { return store.m_nShowStructure[0]; }},
+    };
+    for (const Row& row : rows) {
+        QTreeWidgetItem* item = m_pane->ItemOf(row.key);
+        ASSERT_NE(item, nullptr) << static_cast<int>(row.key.kind);
+        const std::string text = item->text(0).toStdString();
+        EXPECT_TRUE(item->data(0, Qt::CheckStateRole).isValid()) << text;
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked) << text;
+        QTest::mouseClick(m_pane->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CheckBoxCentre(m_pane->Tree(), item));
+        QCoreApplication::processEvents();  // the posted handling
+        EXPECT_EQ(row.flag(), 1) << text;
+        EXPECT_EQ(item->checkState(0), Qt::Checked) << text;
+    }
 }

@@ -1,0 +1,127 @@
+#include "viewer/grouppane/PaneDockRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using grouppane::PaneDockRules;
+using grouppane::PaneMode;
+using grouppane::PaneSide;
+
+namespace {
+
+enum class Act { Pin, Tab, Elsewhere, Float, Dock, ToRight, Close, Show };
+
+// What the window shows: d docked or floating pane, t tab, o pane over the view,
+// p pin (P upright), x closed.
+std::string Shows(const PaneDockRules& r)
+{
+    std::string s;
+    if (r.DockShown())
+        s += r.Mode() == PaneMode::Floating ? "f" : "d";
+    if (r.TabShown())
+        s += "t";
+    if (r.OverlayShown())
+        s += "o";
+    if (r.PinShown())
+        s += r.PinUpright() ? "P" : "p";
+    if (r.Closed())
+        s += "x";
+    return s;
+}
+
+bool Do(PaneDockRules& r, Act act)
+{
+    switch (act) {
+    case Act::Pin: return r.Pin();
+    case Act::Tab: return r.TabClicked();
+    case Act::Elsewhere: return r.ClickedElsewhere();
+    case Act::Float: return r.Floated(true);
+    case Act::Dock: return r.Floated(false);
+    case Act::ToRight: return r.DockedAt(PaneSide::Right);
+    case Act::Close: return r.Close();
+    case Act::Show: return r.Show();
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(PaneDockRules, EachClickLeadsToWhatTheWindowShows)
+{
+    struct Step {
+        Act act;
+        bool changes;
+        const char* shows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"pin, open, pin docks again",
+         {{Act::Pin, true, "t"}, {Act::Tab, true, "top"}, {Act::Pin, true, "dP"}}},
+        {"the tab opens and closes; a click elsewhere collapses",
+         {{Act::Pin, true, "t"}, {Act::Tab, true, "top"}, {Act::Tab, true, "t"}, {Act::Elsewhere, false, "t"},
+          {Act::Tab, true, "top"}, {Act::Elsewhere, true, "t"}}},
+        {"a collapsed pane has no pin to press",
+         {{Act::Pin, true, "t"}, {Act::Pin, false, "t"}}},
+        {"a floating pane has no pin and no tab",
+         {{Act::Float, true, "f"}, {Act::Pin, false, "f"}, {Act::Tab, false, "f"}, {Act::Dock, true, "dP"}}},
+        {"an auto-hidden pane neither floats nor docks by the dock's signals",
+         {{Act::Pin, true, "t"}, {Act::Float, false, "t"}, {Act::Dock, false, "t"}}},
+        {"closing takes the tab and the open pane away; showing brings back the tab",
+         {{Act::Pin, true, "t"}, {Act::Tab, true, "top"}, {Act::Close, true, "x"}, {Act::Tab, false, "x"},
+          {Act::Pin, false, "x"}, {Act::Show, true, "t"}, {Act::Show, false, "t"}}},
+        {"a closed docked pane shows docked again",
+         {{Act::Close, true, "x"}, {Act::Pin, false, "x"}, {Act::Show, true, "dP"}}},
+        {"the side goes with the pane", {{Act::ToRight, true, "dP"}, {Act::ToRight, false, "dP"}}},
+    };
+    for (const Case& c : cases) {
+        PaneDockRules rules;
+        EXPECT_EQ(Shows(rules), "dP") << c.name;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(Do(rules, c.steps[i].act), c.steps[i].changes) << c.name << ", step " << i;
+            EXPECT_EQ(Shows(rules), c.steps[i].shows) << c.name << ", step " << i;
+        }
+    }
+}
+
+TEST(PaneDockRules, TheProfileKeepsModeSideAndWidthAndAnOpenPaneComesBackCollapsed)
+{
+    PaneDockRules rules;
+    rules.DockedAt(PaneSide::Right);
+    rules.SetWidth(260);
+    rules.Pin();
+    rules.TabClicked();
+    const PaneDockRules again = PaneDockRules::FromStored(rules.StoredMode(), rules.StoredSide(), rules.StoredWidth());
+    EXPECT_EQ(again.Mode(), PaneMode::AutoHide);
+    EXPECT_EQ(again.Side(), PaneSide::Right);
+    EXPECT_EQ(again.Width(), 260);
+    EXPECT_FALSE(again.Open());
+    EXPECT_FALSE(again.Closed());
+}
+
+TEST(PaneDockRules, StoredValuesItDoesNotKnowReadAsDockedLeft)
+{
+    struct Case {
+        int mode, side, width;
+        PaneMode wantMode;
+        PaneSide wantSide;
+        int wantWidth;
+    } cases[] = {
+        {0, 0, 200, PaneMode::Docked, PaneSide::Left, 200},
+        {1, 1, 300, PaneMode::Floating, PaneSide::Right, 300},
+        {2, 0, 250, PaneMode::AutoHide, PaneSide::Left, 250},
+        {3, 2, 5, PaneMode::Docked, PaneSide::Left, PaneDockRules::kLeastWidth},
+        {-1, -1, -400, PaneMode::Docked, PaneSide::Left, PaneDockRules::kLeastWidth},
+        {2, 1, 1 << 30, PaneMode::AutoHide, PaneSide::Right, PaneDockRules::kLargestWidth},
+    };
+    for (const Case& c : cases) {
+        const PaneDockRules r = PaneDockRules::FromStored(c.mode, c.side, c.width);
+        EXPECT_EQ(r.Mode(), c.wantMode) << c.mode;
+        EXPECT_EQ(r.Side(), c.wantSide) << c.side;
+        EXPECT_EQ(r.Width(), c.wantWidth) << c.width;
+    }
+}

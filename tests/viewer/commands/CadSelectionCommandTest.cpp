@@ -10,6 +10,7 @@
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/commands/DisplayCommandIds.h"
+#include "viewer/dialogs/ScriptedColorDialogs.h"
 #include "viewer/files/SceneFrame.h"
 #include "viewer/files/ViewProgress.h"
 
@@ -158,6 +159,7 @@ TEST_F(CadSelectionCommandTest, ClicksSelectTheFigureUnderThePointerAndDeleteAnd
     Click(At(7.0, 4.0, 11.0));
     EXPECT_TRUE(Selected().empty());
     Click(onLine);
+    ASSERT_GT(PixelsOf(Frame(), onLine, IsEditBlue), 0);
     Run(cmd::kCadSelect);
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(PixelsOf(Frame(), onLine, IsEditBlue), 0);
@@ -188,4 +190,37 @@ TEST_F(CadSelectionCommandTest, FiguresNotShownAreNotSelected)
     ASSERT_EQ(Boxes().Count(), 1u);
     EXPECT_EQ(Boxes().ShownBoxes()[0].text, deletion::kNothingSelected);
     EXPECT_EQ(Store().m_elmList.size(), 3u);
+}
+
+// The colour dialogs reach the selection: a new edit colour shows on the selected
+// figure at once, and the element colour stays with the figure once it is no
+// longer selected.
+TEST_F(CadSelectionCommandTest, TheEditAndElementColoursReachTheSelectedFigure)
+{
+    auto colours = std::make_shared<ScriptedColorDialogs>();
+    const auto previous = ColorDialogService::Set(colours);
+    const auto isGreen = [](QRgb c) { return qRed(c) < 40 && qGreen(c) > 215 && qBlue(c) < 40; };
+    const auto isMagenta = [](QRgb c) { return qRed(c) > 215 && qGreen(c) < 40 && qBlue(c) > 215; };
+    Run(cmd::kCadSelect);
+    const QPoint onLine = At(2.5, 1.0, 10.2);
+    Click(onLine);
+    ASSERT_EQ(Selected(), (std::vector<std::int64_t>{kTwoLines}));
+    ASSERT_GT(PixelsOf(Frame(), onLine, IsEditBlue), 0);
+
+    colours->QueueAnswer(0x00FF00);  // RGB(0, 255, 0)
+    View().ChooseCadEditColor();
+    QImage shown = Frame();
+    EXPECT_GT(PixelsOf(shown, onLine, isGreen), 0) << "the new edit colour";
+    EXPECT_EQ(PixelsOf(shown, onLine, IsEditBlue), 0);
+
+    colours->QueueAnswer(0xFF00FF);  // RGB(255, 0, 255)
+    View().ChooseElementColor();
+    EXPECT_EQ(Store().m_elmList[kTwoLines].m_nColor, 0xFF00FFu);
+    EXPECT_GT(PixelsOf(Frame(), onLine, isGreen), 0) << "still selected";
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Selected().empty());
+    shown = Frame();
+    EXPECT_GT(PixelsOf(shown, onLine, isMagenta), 0) << "its own new colour";
+    EXPECT_EQ(PixelsOf(shown, onLine, isGreen), 0);
+    ColorDialogService::Set(previous);
 }

@@ -46,12 +46,14 @@ RenderContext CModelViewerView::MakeRenderContext()
     s.cadLineWidth = m_settings.cadLineWidthIndex;
     s.partLineWidth = m_settings.partLineWidthIndex;
     s.unsetExclusion = m_settings.hideFiguresWithoutZ;
+    s.cadEditColour = m_settings.cadEditColour;
 
     RenderContext ctx{*Gl(), *m_modelStore, st.book, s};
     ctx.frame.detailLevel = DetailLevel();
     ctx.frame.pointsOnly = RefinementActive() ? 1 : 0;
     ctx.frame.refinementCounter = RefinementCounter();
     ctx.selection = &st.pickBuckets;
+    ctx.cadSelection = &st.selectedCadElements;
     ctx.pickedGroup = m_pickedGroup;
     ctx.pickedPoint = m_pickedPoint;
     ctx.texture = st.texture.get();

@@ -86,6 +86,8 @@ void CModelViewerView::ClearPickBuckets()
 void CModelViewerView::ClearSelection()
 {
     ViewPickState& pick = *m_buffers->pick;
+    // The selected figures are drawn in the edit colour: they change back.
+    if (!m_buffers->selectedCadElements.empty()) m_buffers->book.Kind(DrawableKind::CadHighlight).releasePending = 1;
     m_buffers->selectedCadElements.clear();
     pick.toolSelection1.clear();
     pick.toolSelection2.clear();

@@ -24,23 +24,21 @@ constexpr float kPartPointSize = 8.0f;
 // The fewest segments or points a worker of a part build takes on.
 constexpr std::size_t kMinPerWorker = std::size_t{1} << 15;
 
-// A COLORREF as GL colour floats; 0 stands for white.
-void AppendColour(std::vector<float>& colours, COLORREF c)
+// A COLORREF as four GL colour floats from out on; 0 stands for white unless
+// the colour is to be taken as it stands.
+void WriteColour(float* out, COLORREF c, bool zeroIsWhite = true)
 {
-    if (c == 0) c = 0xFFFFFF;
-    colours.insert(colours.end(), {static_cast<float>(c & 0xFF) * kColourByteScale,
-                                   static_cast<float>((c >> 8) & 0xFF) * kColourByteScale,
-                                   static_cast<float>((c >> 16) & 0xFF) * kColourByteScale, 1.0f});
-}
-
-// A COLORREF as four GL colour floats from out on; 0 stands for white.
-void WriteColour(float* out, COLORREF c)
-{
-    if (c == 0) c = 0xFFFFFF;
+    if (c == 0 && zeroIsWhite) c = 0xFFFFFF;
     out[0] = static_cast<float>(c & 0xFF) * kColourByteScale;
     out[1] = static_cast<float>((c >> 8) & 0xFF) * kColourByteScale;
     out[2] = static_cast<float>((c >> 16) & 0xFF) * kColourByteScale;
     out[3] = 1.0f;
+}
+
+void AppendColour(std::vector<float>& colours, COLORREF c, bool zeroIsWhite = true)
+{
+    colours.resize(colours.size() + 4);
+    WriteColour(colours.data() + colours.size() - 4, c, zeroIsWhite);
 }
 
 void AppendModel(const CModelDataMng& store, std::vector<float>& positions, PT p)
@@ -82,16 +80,26 @@ void FigurePasses::BuildCadFigureSlot(RenderContext& ctx, int slotIndex)
     slot.pointVertices = 0;
     slot.lineVertices = 0;
     const CModelDataMng::CadLayer& layer = ctx.store.m_cadLayers[static_cast<std::size_t>(slotIndex)];
+    std::vector<std::int64_t> selected;
+    if (ctx.cadSelection != nullptr) selected = *ctx.cadSelection;
+    std::sort(selected.begin(), selected.end());
     std::vector<float> positions, colours;
     // Sweep 0 takes the point figures, sweep 1 the line figures: points come first.
     for (int sweep = 0; sweep < 2 && layer.present; ++sweep) {
-        for (const CElmData& elm : ctx.store.m_elmList) {
+        const auto& figures = ctx.store.m_elmList;
+        for (std::size_t e = 0; e < figures.size(); ++e) {
+            const CElmData& elm = figures[e];
             if (elm.m_nKind != layer.id || (elm.GetPointCount() >= 2) != (sweep == 1)) continue;
             std::int32_t& count = sweep == 0 ? slot.pointVertices : slot.lineVertices;
+            // A selected figure takes the edit colour as it stands (black stays black).
+            const bool isSelected = std::binary_search(selected.begin(), selected.end(), static_cast<std::int64_t>(e));
             elm.ForEachSegmentEnds([&](const PT& a, const PT& b) {
                 for (const PT* end : {&a, &b}) {
                     AppendModel(ctx.store, positions, *end);
-                    AppendColour(colours, elm.m_nColor);
+                    if (isSelected)
+                        AppendColour(colours, ctx.settings.cadEditColour, false);
+                    else
+                        AppendColour(colours, elm.m_nColor);
                     ++count;
                 }
             });

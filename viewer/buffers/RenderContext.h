@@ -4,6 +4,7 @@
 #include "viewer/render/GlFunctions.h"
 #include "viewer/render/TextureFile.h"
 
+#include <cstdint>
 #include <vector>
 
 class CModelDataMng;
@@ -25,6 +26,8 @@ struct RenderContext {
     RenderSettings& settings;
     FrameState frame;
     const std::vector<SelPCloud>* selection = nullptr;
+    //! The selected CAD figures (indices into the store's figure list); may be null.
+    const std::vector<std::int64_t>* cadSelection = nullptr;
     int pickedGroup = -1;
     int pickedPoint = -1;
     skGLTexture* texture = nullptr;

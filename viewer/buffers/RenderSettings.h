@@ -32,6 +32,8 @@ struct RenderSettings {
     int cadLineWidth = 0;
     int partLineWidth = 0;
     int unsetExclusion = 1;
+    //! The colour the selected CAD figures are drawn in ("psKeyGlViewCadEditColor").
+    COLORREF cadEditColour = 0x00FF0000;
     const std::vector<ColorConf>* gradation = nullptr;
 };
 

@@ -86,8 +86,15 @@ std::optional<COLORREF> CModelViewerView::RunEditColourDialog()
 
 void CModelViewerView::ChooseCadEditColor()
 {
-    if (const auto chosen = RunEditColourDialog())
-        m_settings.cadEditColour = *chosen;
+    const auto chosen = RunEditColourDialog();
+    if (!chosen)
+        return;
+    m_settings.cadEditColour = *chosen;
+    // The selected figures show the new colour.
+    if (!BuffersState().selectedCadElements.empty()) {
+        BuffersState().book.Kind(DrawableKind::CadHighlight).releasePending = 1;
+        InvalidateScene();
+    }
 }
 
 void CModelViewerView::ChooseElementColor()

@@ -329,6 +329,68 @@ std::optional<Candidate> BestCandidate(const Source& source, std::int64_t id, co
     return best;
 }
 
+namespace {
+
+// Whether the segment from a to b passes through the square of half side `half`
+// about c (clipped against each side in turn).
+bool SegmentMeetsSquare(double ax, double ay, double bx, double by, double cx, double cy, double half)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = bx - ax, dy = by - ay;
+    const auto clip = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    return clip(-dx, ax - (cx - half)) && clip(dx, (cx + half) - ax) && clip(-dy, ay - (cy - half)) &&
+           clip(dy, (cy + half) - ay);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> CadFigureAt(const CModelDataMng& store, const ScreenProjector& projector, double x,
+                                        double yFromTop, int tolerance)
+{
+    if (store.IsShowRootGroup() == 0 || store.IsShowCADGroup() == 0) return std::nullopt;
+    // The centre of the pixel the pointer is on, window y up.
+    const double cx = x + 0.5;
+    const double cy = projector.ViewportHeight() - yFromTop - 0.5;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || tolerance < 0) return std::nullopt;
+    const double half = tolerance;
+    std::optional<std::int64_t> best;
+    double bestDistance = 0.0, bestDepth = 0.0;
+    for (std::size_t e = 0; e < store.m_elmList.size(); ++e) {
+        const CElmData& elm = store.m_elmList[e];
+        if (!CadLayerShown(store, elm.m_nKind)) continue;
+        elm.ForEachSegmentEnds([&](const PT& a, const PT& b) {
+            ScreenProjector::Window wa, wb;
+            if (!projector.ProjectUser(a.x(), a.y(), a.z(), wa) || !projector.ProjectUser(b.x(), b.y(), b.z(), wb))
+                return;
+            if (!SegmentMeetsSquare(wa.x, wa.y, wb.x, wb.y, cx, cy, half)) return;
+            const double dx = wb.x - wa.x, dy = wb.y - wa.y;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0.0 ? std::clamp(((cx - wa.x) * dx + (cy - wa.y) * dy) / len2, 0.0, 1.0) : 0.0;
+            // Figures drawn over the pixel itself are equally near: the one in front wins.
+            const double distance = std::max(std::hypot(wa.x + t * dx - cx, wa.y + t * dy - cy), 1.0);
+            const double depth = wa.depth + t * (wb.depth - wa.depth);
+            if (!(depth > 0.0 && depth < 1.0)) return;
+            if (!best || distance < bestDistance || (distance == bestDistance && depth < bestDepth)) {
+                best = static_cast<std::int64_t>(e);
+                bestDistance = distance;
+                bestDepth = depth;
+            }
+        });
+    }
+    return best;
+}
+
 std::optional<Hit> PickScene(const CModelDataMng& store, const ScreenProjector& projector, double x,
                              double yFromTop, const Options& options)
 {

@@ -108,6 +108,16 @@ struct Hit {
     int elevationFlag = 1;
 };
 
+//! The CAD figure a click at window point (x, yFromTop) takes: of the figures
+//! drawn (root and CAD group shown, the figure's layer shown) those whose drawn
+//! point or segment passes through the pick square (`tolerance` pixels to each
+//! side of the pixel's centre); of these the one nearest the pixel on the
+//! screen, where all within a pixel of its centre count as equally near, the
+//! one in front on equal distance, the first in store order after that. Its
+//! index in the store's figure list, or nothing.
+std::optional<std::int64_t> CadFigureAt(const CModelDataMng& store, const ScreenProjector& projector, double x,
+                                        double yFromTop, int tolerance);
+
 //! The pick at window point (x, yFromTop); nothing for an empty pixel, a frame
 //! that cannot be unprojected or non-finite input.
 std::optional<Hit> PickScene(const CModelDataMng& store, const ScreenProjector& projector, double x,

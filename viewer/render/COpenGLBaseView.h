@@ -282,6 +282,7 @@ protected:
     int m_cameraMoved = 1;
     QPoint m_lastPointer;
     int m_wheelRemainder = 0;                   // wheel delta not yet turned into a step
+    Qt::KeyboardModifiers m_buttonModifiers;    // keys held at the last left press or release
 
 private:
     enum class GlState { NotInitialised, Ready, Failed };

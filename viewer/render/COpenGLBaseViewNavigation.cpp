@@ -291,6 +291,9 @@ int COpenGLBaseView::EndPick()
         if (m_boxStarted) {
             EraseSelectionBox();
             result = 1;
+        } else if (m_toolMode == toolmode::kCadEdit && inside) {
+            // A click that stayed in place selects the figure under it.
+            result = ClickSelect(m_pressPoint.x(), m_pressPoint.y());
         }
     }
     InvalidateScene();
@@ -338,6 +341,7 @@ void COpenGLBaseView::mousePressEvent(QMouseEvent* event)
     Guarded("a button press", [&] {
         switch (event->button()) {
         case Qt::LeftButton:
+            m_buttonModifiers = event->modifiers();
             if (m_menuOpen) {
                 m_clickAfterMenu = true;
             } else {
@@ -366,6 +370,7 @@ void COpenGLBaseView::mouseReleaseEvent(QMouseEvent* event)
     Guarded("a button release", [&] {
         switch (event->button()) {
         case Qt::LeftButton:
+            m_buttonModifiers = event->modifiers();
             EndPick();
             break;
         case Qt::MiddleButton:

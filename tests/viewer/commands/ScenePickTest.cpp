@@ -367,6 +367,50 @@ TEST_F(ScenePickTest, ACadFigureHitHasNoPointAndNoElevation)
     EXPECT_FALSE(Pick(40, 50, cadOnly)) << "its layer hidden";
 }
 
+// A click in the figure edit mode: the figure whose drawn line or point passes
+// through the pick square, the nearest on the screen, the one in front on ties.
+TEST_F(ScenePickTest, TheCadFigureAClickTakes)
+{
+    const auto figure = [](std::uint8_t layer, std::vector<PT> points) {
+        CElmData f;
+        f.m_nKind = layer;
+        f.m_ptLists = {std::move(points)};
+        f.RebuildSegments();
+        return f;
+    };
+    m_store.m_elmList = {figure(10, {PT(20, 50, 0), PT(80, 50, 0)}),   // 0: across
+                         figure(10, {PT(60, 20, 1), PT(60, 80, 1)}),   // 1: up, nearer the eye
+                         figure(20, {PT(20, 20, 0)})};                 // 2: a point, its own layer
+    m_store.RebuildCadLayers();
+    const auto at = [&](double x, double yUp, int tolerance = 5) {
+        return CadFigureAt(m_store, m_projector, x, 100.0 - yUp, tolerance);
+    };
+    struct Case {
+        const char* what;
+        double x, yUp;
+        std::optional<std::int64_t> figure;
+    } cases[] = {
+        {"on the line", 40, 50, 0},
+        {"four pixels beside it", 40, 54, 0},
+        {"six pixels beside it", 40, 56, std::nullopt},
+        {"past its end", 86, 50, std::nullopt},
+        {"where both pass over the pixel: the one in front", 60, 50, 1},
+        {"nearer the upright one", 61, 54, 1},
+        {"nearer the line across", 56, 50, 0},
+        {"beside the point", 23, 22, 2},
+        {"empty ground", 40, 30, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(at(c.x, c.yUp), c.figure) << c.what;
+    EXPECT_EQ(at(40, 54, 2), std::nullopt) << "a smaller tolerance";
+
+    m_store.m_cadLayers[static_cast<std::size_t>(m_store.m_cadLayerIndex.at(10))].show = 0;
+    EXPECT_EQ(at(40, 50), std::nullopt) << "its layer hidden";
+    EXPECT_EQ(at(23, 22), 2) << "the other layer still shown";
+    m_store.m_nShowCAD = 0;
+    EXPECT_EQ(at(23, 22), std::nullopt) << "the CAD group hidden";
+}
+
 TEST_F(ScenePickTest, BadInputAndDeletedPointsGiveNoHit)
 {
     CPCloudMng& group = AddGroup({PT(50, 50, 0)});

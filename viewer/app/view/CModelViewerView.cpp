@@ -146,11 +146,6 @@ void CModelViewerView::ReleaseViewGl()
     ReleaseBuffersGl();
 }
 
-int CModelViewerView::ClickSelect(int, int)
-{
-    return 1;
-}
-
 int CModelViewerView::IsBusy()
 {
     return (m_workObject1 != nullptr || m_workObject2 != nullptr) ? 1 : 0;

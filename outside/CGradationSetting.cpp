@@ -149,6 +149,7 @@ int CGradationSetting::LoadGradationSetting()
 
 int CGradationSetting::SaveGradationSetting(tessara::IProfile& profile) const
 {
+    tessara::ProfileBatch batch(profile);
     bool ok = true;
     int n = 0;
     for (const Setting& s : m_settings) {
@@ -163,6 +164,7 @@ int CGradationSetting::SaveGradationSetting(tessara::IProfile& profile) const
     }
     ok &= profile.WriteProfileInt(kSection, "Count", n);
     ok &= profile.WriteProfileInt(kSection, "CurId", m_nCurId);
+    ok &= batch.Commit();
     return ok ? 1 : 0;
 }
 

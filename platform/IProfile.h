@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessara {
 
@@ -27,6 +28,32 @@ public:
     // which reads as well. An empty or unreadable text gives defaultValue.
     double GetProfileDouble(std::string_view section, std::string_view key, double defaultValue);
     bool WriteProfileDouble(std::string_view section, std::string_view key, double value);
+
+    // Writes made between BeginBatch and the matching EndBatch may be held back and
+    // reach the store together when the outermost batch ends: a store that writes a
+    // file then writes it once for many keys. EndBatch answers whether what was held
+    // back was stored. Batches nest; use ProfileBatch rather than calling these.
+    virtual void BeginBatch() {}
+    virtual bool EndBatch() { return true; }
+};
+
+// Holds back the profile's writes for its lifetime, writing them together at its end
+// (or at Commit, which answers whether they were stored).
+class ProfileBatch {
+public:
+    explicit ProfileBatch(IProfile& profile) : m_profile(&profile) { m_profile->BeginBatch(); }
+    ~ProfileBatch() { Commit(); }
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+    bool Commit()
+    {
+        IProfile* profile = std::exchange(m_profile, nullptr);
+        return profile == nullptr || profile->EndBatch();
+    }
+
+private:
+    IProfile* m_profile;
 };
 
 // The process's profile, or null before one is installed (steps that need it are then

@@ -49,7 +49,10 @@ std::string IniProfile::GetProfileString(std::string_view section, std::string_v
                                          std::string_view defaultValue)
 {
     const std::lock_guard lock(m_mutex);
-    const QVariant value = m_settings->value(SettingsKey(section, key));
+    const QString settingsKey = SettingsKey(section, key);
+    for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
+        if (held->first == settingsKey) return held->second.toStdString();
+    const QVariant value = m_settings->value(settingsKey);
     if (!value.isValid()) {
         return std::string(defaultValue);
     }
@@ -71,9 +74,34 @@ bool IniProfile::WriteProfileString(std::string_view section, std::string_view k
     bool written = false;
     {
         const std::lock_guard lock(m_mutex);
-        written = WriteLocked(section, key, value);
+        Change change{SettingsKey(section, key),
+                      QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
+        if (m_batchDepth > 0) {
+            m_held.push_back(std::move(change));
+            return true;
+        }
+        written = WriteLocked({change});
     }
     // Told outside the lock: the box waits for the user while other threads read.
+    if (!written) ReportWriteFailure();
+    return written;
+}
+
+void IniProfile::BeginBatch()
+{
+    const std::lock_guard lock(m_mutex);
+    ++m_batchDepth;
+}
+
+bool IniProfile::EndBatch()
+{
+    bool written = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_batchDepth == 0 || --m_batchDepth > 0 || m_held.empty()) return true;
+        written = WriteLocked(m_held);
+        m_held.clear();
+    }
     if (!written) ReportWriteFailure();
     return written;
 }
@@ -87,10 +115,8 @@ void IniProfile::ReportWriteFailure()
                kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
 }
 
-bool IniProfile::WriteLocked(std::string_view section, std::string_view key, std::string_view value)
+bool IniProfile::WriteLocked(const std::vector<Change>& changes)
 {
-    const QString settingsKey = SettingsKey(section, key);
-    const QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
     // QSettings' own save can replace the file with an empty one and report success
     // when a write fails (a full disk). So the change is made on a hidden copy, which
     // replaces the profile only once it reads back whole.
@@ -103,7 +129,7 @@ bool IniProfile::WriteLocked(std::string_view section, std::string_view key, std
     if (!current || !copy.Write(*current)) return false;
     {
         QSettings changed(QString::fromStdString(copy.TempPath()), QSettings::IniFormat);
-        changed.setValue(settingsKey, text);
+        for (const auto& [settingsKey, text] : changes) changed.setValue(settingsKey, text);
         changed.sync();
         if (changed.status() != QSettings::NoError) return false;
         // Read back from a file of a new name: QSettings answers a name it has seen

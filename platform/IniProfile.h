@@ -6,6 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QString>
 
 class QSettings;
 
@@ -13,7 +17,9 @@ namespace tessara {
 
 // The real profile: an INI file in the user's config folder, under the application
 // key "Bralden" ($XDG_CONFIG_HOME/Bralden/<application>.ini, ~/.config by default).
-// Each write reaches the file at once, so a crash loses nothing already written.
+// Each write reaches the file at once, so a crash loses nothing already written;
+// inside a batch the writes are held and reach the file together, in one atomic
+// replacement, when the batch ends (a close saving its whole state writes once).
 // The first write makes the folder (private to the user) when it is missing. A
 // profile that cannot be written is told to the user once, with a message box and
 // a log line; every failed write still answers false.
@@ -34,16 +40,22 @@ public:
     bool WriteProfileString(std::string_view section, std::string_view key,
                             std::string_view value) override;
 
+    void BeginBatch() override;
+    bool EndBatch() override;
+
     std::string FilePath() const;
 
 private:
     explicit IniProfile(std::unique_ptr<QSettings> settings);
-    bool WriteLocked(std::string_view section, std::string_view key, std::string_view value);
+    using Change = std::pair<QString, QString>;   // settings key, text
+    bool WriteLocked(const std::vector<Change>& changes);
     void ReportWriteFailure();
 
     mutable std::mutex m_mutex;
     std::atomic<bool> m_failureReported{false};
     std::unique_ptr<QSettings> m_settings;
+    int m_batchDepth = 0;
+    std::vector<Change> m_held;   // writes held by an open batch, in order
 };
 
 } // namespace tessara

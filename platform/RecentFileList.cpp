@@ -37,11 +37,12 @@ bool RecentFileList::WriteList() const
     if (!m_profile) {
         return false;
     }
+    ProfileBatch batch(*m_profile);
     bool ok = true;
     for (std::size_t i = 0; i < m_size; ++i) {
         ok = m_profile->WriteProfileString(kSection, EntryKey(i), i < m_entries.size() ? m_entries[i] : "") && ok;
     }
-    return ok;
+    return batch.Commit() && ok;
 }
 
 void RecentFileList::Add(const std::string& path)

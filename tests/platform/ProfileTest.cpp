@@ -113,6 +113,39 @@ TEST(IniProfileTest, UnwritableFileReportsFailedWrites)
     EXPECT_EQ(profile->GetProfileInt("SectionGlView", "Missing", 5), 5);
 }
 
+TEST(IniProfileTest, ABatchReachesTheFileWholeWhenItsOutermostScopeEnds)
+{
+    const std::string path = TempFolder() + "profile-batch-" + std::to_string(::getpid()) + ".ini";
+    ::unlink(path.c_str());
+    const auto profile = IniProfile::AtPath(path);
+    ASSERT_TRUE(profile->WriteProfileInt("SectionGlView", "Kept", 1));
+    {
+        ProfileBatch outer(*profile);
+        {
+            ProfileBatch inner(*profile);
+            EXPECT_TRUE(profile->WriteProfileInt("SectionGlView", "Kept", 2));
+            EXPECT_TRUE(profile->WriteProfileString("SectionGlView", "New", "点群"));
+        }
+        EXPECT_TRUE(profile->WriteProfileInt("SectionGlView", "Kept", 3));
+        // Held writes read back at once, but the file is untouched until the end.
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", "Kept", 0), 3);
+        EXPECT_EQ(profile->GetProfileString("SectionGlView", "New"), "点群");
+        EXPECT_EQ(IniProfile::AtPath(path)->GetProfileInt("SectionGlView", "Kept", 0), 1);
+        EXPECT_EQ(IniProfile::AtPath(path)->GetProfileString("SectionGlView", "New", "-"), "-");
+        EXPECT_TRUE(outer.Commit());
+    }
+    const auto reopened = IniProfile::AtPath(path);
+    EXPECT_EQ(reopened->GetProfileInt("SectionGlView", "Kept", 0), 3);
+    EXPECT_EQ(reopened->GetProfileString("SectionGlView", "New"), "点群");
+    ::unlink(path.c_str());
+
+    // A batch that cannot be stored says so when it ends.
+    const auto unwritable = IniProfile::AtPath("/proc/tessara-profile-test/QuonEditorView.ini");
+    ProfileBatch batch(*unwritable);
+    EXPECT_TRUE(unwritable->WriteProfileInt("SectionGlView", "psKeyBackColor", 1));
+    EXPECT_FALSE(batch.Commit());
+}
+
 unsigned ModeOf(const std::string& folder)
 {
     struct stat info {};

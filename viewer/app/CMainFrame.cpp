@@ -25,6 +25,7 @@
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/app/RibbonBar.h"
 #include "viewer/dialogs/LegendSlots.h"
+#include "viewer/files/ViewProgress.h"
 #include "viewer/render/CModelViewerView.h"
 #include "viewer/render/LongWorkGuard.h"
 #include "viewer/render/WorkInputFilter.h"
@@ -157,7 +158,7 @@ void CMainFrame::BuildStatusBar()
     m_messagePane = new QLabel(this);
     m_messagePane->setObjectName("messagePane");
     m_messagePane->setAccessibleName("メッセージ");
-    m_messagePane->setText("準備完了");
+    m_messagePane->setText(filetexts::kIdle);
     bar->addWidget(m_messagePane, 1);
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName("progressBar");

@@ -41,6 +41,7 @@ void LoadLandXmlAttributes(tessara::IProfile& profile, LxDATA_Project& p, LxDATA
 void SaveLandXmlAttributes(tessara::IProfile& profile, const LxDATA_Project& p, const LxDATA_Application& a,
                            const LxDATA_Coordinate& c)
 {
+    tessara::ProfileBatch batch(profile);
     const auto put = [&](const char* key, const std::string& value) {
         profile.WriteProfileString(kSection, key, LandXmlAttrRules::CutField(value));
     };

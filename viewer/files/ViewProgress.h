@@ -32,6 +32,8 @@ public:
 // Status texts of the host link and the files.
 namespace filetexts {
 inline constexpr const char* kCaption = "ORVANE SurfLook(Free)";
+// What the status bar says when no command has anything to tell.
+inline constexpr const char* kIdle = "準備完了";
 inline constexpr const char* kBusy = "データの適正処理を行っています\nしばらく待って処理を実行してください。";
 inline constexpr const char* kNoDiskSpace = "ディスクの空き容量が不足しています。";
 inline constexpr const char* kSaveFailed = "ファイルの保存に失敗しました。";

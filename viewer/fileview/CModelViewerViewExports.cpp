@@ -104,13 +104,15 @@ bool AnyShownTin(const CModelDataMng& store)
 // The outcome of a slow save: a box, then the status text by message. 1 when saved.
 int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus)
 {
+    // The status tells the outcome before the box does: the box waits for the user,
+    // and the status bar behind it must not still say the save is running.
     if (!ok) {
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
         view.SendStatusText(failedStatus);
+        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     }
-    Box(kSaved, tessara::MB_OK | tessara::MB_ICONINFORMATION);
     view.SendStatusText(savedStatus);
+    Box(kSaved, tessara::MB_OK | tessara::MB_ICONINFORMATION);
     return 1;
 }
 
@@ -244,8 +246,8 @@ int CModelViewerView::SaveFile(std::string path)
     const std::string saving = "ファイルを保存しています・・・" + shown;
     const std::string saved = "保存しました" + shown;
     const auto failed = [this] {
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
         SetMainFrameStatusText(filetexts::kSaveFailed);
+        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     };
     const MTRX toSurvey = [this] {
@@ -297,6 +299,7 @@ int CModelViewerView::SaveFile(std::string path)
         int axis = profile ? profile->GetProfileInt(kXyzSection, "psKeyAxis", 1) : 1;
         if (!TheExportHooks().commaTextOptions(scale, axis, path)) return 0;
         if (profile) {
+            tessara::ProfileBatch batch(*profile);
             profile->WriteProfileInt(kXyzSection, "psKeyScale", scale);
             profile->WriteProfileInt(kXyzSection, "psKeyAxis", axis);
         }
@@ -343,7 +346,9 @@ int CModelViewerView::SaveLasFile()
 {
     ExportBusyScope busy(m_files->exportBusy);
     ResetDragState();
-    SendStatusText("LASファイルを保存しています。");
+    // A compressed save names its own format.
+    const bool compressed = SplitPath(m_files->currentFileName).lower == ".laz";
+    SendStatusText(compressed ? "LAZファイルを保存しています。" : "LASファイルを保存しています。");
     MTRX toSurvey;
     {
         std::lock_guard lock(ViewMutex());
@@ -360,6 +365,7 @@ int CModelViewerView::SaveLasFile()
         PumpWhileWaiting);
     QApplication::restoreOverrideCursor();
     if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
+    if (compressed) return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。");
     return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。");
 }
 

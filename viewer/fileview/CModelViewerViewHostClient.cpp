@@ -125,6 +125,7 @@ void CModelViewerView::OnGetHostCad()
     if (hasFigures && Ask(kAskDiscardCad, tessara::MB_ICONHAND) == tessara::IDNO) return;
     CNamedPipe pipe;
     if (!ConnectHostPipe(pipe, pipecmd::kHostPipeName)) {
+        SetMainFrameStatusText(filetexts::kIdle);
         Tell(kNoAnswer);
         return;
     }
@@ -219,6 +220,7 @@ void CModelViewerView::OnFetchHostCad()
         SetMainFrameStatusText(kCadUpdated);
         return;
     }
+    SetMainFrameStatusText(filetexts::kIdle);
     Tell(kUpdateFailed);
 }
 
@@ -277,7 +279,10 @@ void CModelViewerView::OnGetHostPointClouds()
     }
     if (answer == tessara::IDNO) return;
     CNamedPipe pipe;
-    if (!ConnectHostPipe(pipe, pipecmd::kHostPipeName)) return;
+    if (!ConnectHostPipe(pipe, pipecmd::kHostPipeName)) {
+        SetMainFrameStatusText(filetexts::kIdle);   // no host: nothing to tell but the idle prompt
+        return;
+    }
     PipeMessage message;
     message.SetCode(pipecmd::kGetPointClouds);
     ExchangeWithHost(pipe, message);

@@ -147,7 +147,6 @@ private:
     int m_pickedPoint = -1;
     int m_pickTolerance = 5;                    // pixels; the marker pick raises it to 20 once
     int m_vertexPointSize = 10;                 // GL point size of vertex draws and picks
-    int m_editCommandsEnabled = 0;              // read by the point and TIN edit commands' update-UI
     std::vector<std::uint8_t> m_markerSprite;   // 64 x 64 RGBA8
     std::vector<std::uint8_t> m_overlayStrip;   // 1024 x 128 RGBA8
     std::vector<std::uint8_t> m_overlaySquareA; // 384 x 384 RGBA8

@@ -214,6 +214,7 @@ void ViewSettingsStore::Save(tessara::IProfile& profile, const ViewSettings& set
 {
     // The transfer table takes references; writing only reads through them.
     ViewSettings copy = settings;
+    tessara::ProfileBatch batch(profile);
     Pass pass(profile, false);
     Transfer(pass, copy, pointColourMode, newGroupOnRegister);
 }

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -138,6 +141,61 @@ std::vector<Key> Keys()
 
 #undef KEY
 
+// Counts how often a file in a folder is replaced by a rename onto its name, which
+// is how every complete write of the profile reaches the disk.
+class ReplacementCounter {
+public:
+    ReplacementCounter(const std::string& folder, std::string name)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name))
+    {
+        std::filesystem::create_directories(folder);
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~ReplacementCounter()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Valid() const { return m_fd >= 0; }
+    // The renames onto the name since the last call (events are queued by the kernel
+    // as the renames happen, so nothing is missed by reading late).
+    int Take()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && m_name == event->name) ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+};
+
+// The colour dialog on the stored settings: 登録 under the given name, then OK.
+int RegisterColourSettingAndOk(const std::string& name)
+{
+    CColorSettingDlg dlg(nullptr);
+    CColorSettingDlg::Values values;
+    values.store.LoadGradationSetting();
+    dlg.SetValues(values);
+    tessara::ScopedDialogScript script;
+    script->Answer<CSettingRegisterDlg>([name](CSettingRegisterDlg::Values& v) {
+        v.name = name;
+        return tessara::IDOK;
+    });
+    ControlIds::Find<QPushButton>(&dlg, 35358)->click();
+    ControlIds::Find<QPushButton>(&dlg, 1)->click();
+    return dlg.result();
+}
+
 class SettingsRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -229,26 +287,38 @@ TEST_F(SettingsRoundTripTest, ZeroSpacingTypedInTheCrossSectionPanelStaysZero)
 
 TEST_F(SettingsRoundTripTest, ColourDialogOkSavesOnTheFirstRunAndTheNextViewTakesTheSetting)
 {
-    {
-        CColorSettingDlg dlg(nullptr);
-        CColorSettingDlg::Values values;
-        values.store.LoadGradationSetting();
-        dlg.SetValues(values);
-        tessara::ScopedDialogScript script;
-        script->Answer<CSettingRegisterDlg>([](CSettingRegisterDlg::Values& v) {
-            v.name = "現場A";
-            return tessara::IDOK;
-        });
-        ControlIds::Find<QPushButton>(&dlg, 35358)->click();
-        ControlIds::Find<QPushButton>(&dlg, 1)->click();
-        EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    }
+    EXPECT_EQ(RegisterColourSettingAndOk("現場A"), QDialog::Accepted);
     EXPECT_TRUE(m_boxes->ShownBoxes().empty());
     Restart();
     TestView view;
     const CGradationSetting& store = view.Settings().gradation;
     ASSERT_LT(store.m_nCurIndex, store.m_settings.size());
     EXPECT_EQ(store.m_settings[store.m_nCurIndex].name, "現場A");
+}
+
+// Closing the view keeps every setting with one replacement of the profile file, and
+// so does the colour dialog's OK; writing it anew for each key made a close wait on
+// the disk some eighty times.
+TEST_F(SettingsRoundTripTest, AClosingViewAndADialogOkWriteTheProfileOnce)
+{
+    const std::string file = static_cast<tessara::IniProfile*>(tessara::AppProfile())->FilePath();
+    ReplacementCounter replacements(m_folder, file.substr(file.rfind('/') + 1));
+    ASSERT_TRUE(replacements.Valid());
+    {
+        TestView view;
+        view.Settings().background = 2;
+        view.Settings().splitPitchM = 7.5;
+        replacements.Take();
+    }
+    EXPECT_EQ(replacements.Take(), 1);
+    ASSERT_EQ(RegisterColourSettingAndOk("現場B"), QDialog::Accepted);
+    EXPECT_EQ(replacements.Take(), 2);   // the registered setting, then OK
+    Restart();
+    TestView view;
+    EXPECT_EQ(view.Settings().background, 2);
+    EXPECT_EQ(view.Settings().splitPitchM, 7.5);
+    EXPECT_EQ(view.Settings().gradation.m_settings[view.Settings().gradation.m_nCurIndex].name, "現場B");
+    EXPECT_TRUE(m_boxes->ShownBoxes().empty());
 }
 
 TEST_F(SettingsRoundTripTest, AboutBoxStartupChoiceSurvivesTheRestart)

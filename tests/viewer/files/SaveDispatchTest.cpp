@@ -20,21 +20,31 @@
 #include <mutex>
 #include <filesystem>
 #include <array>
+#include <string>
+#include <vector>
 
 using namespace exporttest;
 
 namespace {
 
-// Scripted boxes that also note a box shown while the view mutex is held.
+// Scripted boxes that also note a box shown while the view mutex is held, and the
+// status text the user sees behind each box.
 class GuardedBoxes : public tessara::ScriptedMessageBoxes {
 public:
     int Show(std::string_view text, std::string_view caption, unsigned flags, QWidget* owner) override
     {
         if (view && view->ViewMutex().HeldByThisThread()) ++underLock;
+        if (view) statusBehind.push_back(view->LastStatusText());
         return ScriptedMessageBoxes::Show(text, caption, flags, owner);
+    }
+    void Clear()
+    {
+        ScriptedMessageBoxes::Clear();
+        statusBehind.clear();
     }
     CModelViewerView* view = nullptr;
     int underLock = 0;
+    std::vector<std::string> statusBehind;
 };
 
 enum class Scene { Empty, HiddenPoints, ShownPoints, ShownTin };
@@ -119,6 +129,10 @@ TEST_P(SaveDispatchTest, ResultBoxStatusAndTheOldFile)
     }
     if (c.status) {
         EXPECT_EQ(m_view->LastStatusText(), c.status);
+        // The outcome is in the status bar by the time its box asks for OK.
+        if (c.box) {
+            EXPECT_EQ(m_boxes->statusBehind.back(), c.status);
+        }
     }
     EXPECT_EQ(m_boxes->underLock, 0);
     if (folderThere) {
@@ -189,6 +203,7 @@ TEST_F(SaveDispatchTest, LasSaveRunsTheConverterWithTheLockReleased)
     ASSERT_EQ(m_boxes->ShownBoxes().size(), 1u);
     EXPECT_EQ(m_boxes->ShownBoxes()[0].text, "ファイルを保存しました。");
     EXPECT_EQ(m_view->LastStatusText(), "LASファイルを保存しました。");
+    EXPECT_EQ(m_boxes->statusBehind.back(), "LASファイルを保存しました。");
     EXPECT_EQ(m_boxes->underLock, 0);
     EXPECT_EQ(m_view->FilesState().exportBusy.load(), 0);
     ::setenv("PATH", "/nonexistent", 1);
@@ -198,7 +213,10 @@ TEST_F(SaveDispatchTest, LasSaveRunsTheConverterWithTheLockReleased)
     ASSERT_EQ(m_boxes->ShownBoxes().size(), 2u);
     EXPECT_EQ(m_boxes->ShownBoxes()[0].text.rfind("起動エラー[lasconsole ", 0), 0u);
     EXPECT_EQ(m_boxes->ShownBoxes()[1].text, "ファイルの保存に失敗しました。");
-    EXPECT_EQ(m_view->LastStatusText(), "LASファイルを保存できませんでした。");
+    // A compressed save names its own format, while it runs and when it failed.
+    EXPECT_EQ(m_boxes->statusBehind[0], "LAZファイルを保存しています。");
+    EXPECT_EQ(m_boxes->statusBehind[1], "LAZファイルを保存できませんでした。");
+    EXPECT_EQ(m_view->LastStatusText(), "LAZファイルを保存できませんでした。");
     EXPECT_FALSE(std::filesystem::exists(PathOf("b.laz")));
 }
 

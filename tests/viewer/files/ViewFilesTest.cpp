@@ -283,6 +283,23 @@ TEST_F(ViewFilesTest, NoHostMeansTheUpdateFailedBoxWithinFiveSeconds)
     EXPECT_EQ(shown[1].text, "更新ができませんでした\n\nORVANEが起動しているかご確認下さい。");
 }
 
+// A host command that fails leaves no earlier command's outcome in the status bar.
+TEST_F(ViewFilesTest, AHostCommandThatFindsNoHostEndsOnTheIdlePrompt)
+{
+    for (const bool fetch : {false, true}) {
+        SCOPED_TRACE(fetch ? "CAD更新" : "CAD取得");
+        m_view->SetMainFrameStatusText("ファイルの保存に失敗しました。");
+        ScriptedBoxes().Clear();
+        ScriptedBoxes().QueueAnswer(tessara::IDYES);
+        if (fetch)
+            m_view->OnFetchHostCad();
+        else
+            m_view->OnGetHostCad();
+        EXPECT_EQ(ScriptedBoxes().ShownBoxes().size(), 2u);
+        EXPECT_EQ(m_view->LastStatusText(), "準備完了");
+    }
+}
+
 namespace {
 
 // Plays a host that accepts the viewer's request and never answers; it reads the

@@ -41,7 +41,6 @@ CModelViewerView::CModelViewerView(QWidget* parent)
     m_pickedPoint = -1;
     m_groupTreeDirty = 1;
     m_legendDirty = 0;
-    m_editCommandsEnabled = 0;
     LoadViewSettings(m_settings);
     m_backgroundColour = BackgroundColourOf(m_settings.background);
     m_perspectiveMode = &m_settings.projection;
@@ -82,7 +81,6 @@ void CModelViewerView::Create()
 {
     BuildCommandMap();
     StartPipeWorker();
-    m_editCommandsEnabled = 0;
 }
 
 void CModelViewerView::OnInitialUpdate()

@@ -90,6 +90,17 @@ bool Usable(const Line& line)
     return a.x() != b.x() || a.y() != b.y();
 }
 
+// The points without repeats of the same plan position one after the other.
+std::vector<PT> Distinct(const std::vector<PT>& points)
+{
+    std::vector<PT> distinct;
+    distinct.reserve(points.size());
+    for (const PT& p : points)
+        if (distinct.empty() || distinct.back().x() != p.x() || distinct.back().y() != p.y())
+            distinct.push_back(p);
+    return distinct;
+}
+
 // Proper crossing: each segment's ends strictly on both sides of the other.
 bool Cross(const Point2& a, const Point2& b, const Point2& p, const Point2& q)
 {
@@ -173,10 +184,10 @@ std::vector<FlatArea> FindFlatAreas(const std::vector<Line>& lines, double range
         if (!Usable(lines[i]))
             continue;
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
-            const std::vector<PT>& a = lines[i].points;
-            std::vector<PT> b = lines[j].points;
             if (lines[j].colour != lines[i].colour || !Usable(lines[j]) || !boxes[i].Near(boxes[j], range))
                 continue;
+            const std::vector<PT> a = Distinct(lines[i].points);
+            std::vector<PT> b = Distinct(lines[j].points);
             if (!WithinRange(a, b, range) || !WithinRange(b, a, range) || Meet(a, b))
                 continue;
             // The second line taken the way the first runs.

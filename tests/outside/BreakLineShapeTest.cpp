@@ -75,6 +75,7 @@ TEST(BreakLineShapeTest, OnlyNeighbouringLinesOfOneColourSideBySideMakeAFlatArea
         {"two edges", {Straight(0, 0, 10, 0), Straight(0, 4, 10, 4)}, 5.0, {{0, 1}}},
         {"drawn the other way", {Straight(0, 0, 10, 0), Straight(10, 4, 0, 4)}, 5.0, {{0, 1}}},
         {"bent alike", {{{PT(0, 0), PT(5, 0), PT(10, 3)}, kYellow}, {{PT(0, 4), PT(5, 4), PT(9, 6)}, kYellow}}, 5.0, {{0, 1}}},
+        {"a point repeated", {{{PT(0, 0), PT(5, 0), PT(5, 0), PT(10, 0)}, kYellow}, Straight(0, 4, 10, 4)}, 5.0, {{0, 1}}},
         {"farther apart than the range", {Straight(0, 0, 10, 0), Straight(0, 4, 10, 4)}, 3.9, {}},
         {"two colours", {Straight(0, 0, 10, 0), Straight(0, 4, 10, 4, kBlue)}, 5.0, {}},
         {"crossing", {Straight(0, 0, 10, 4), Straight(0, 4, 10, 0)}, 5.0, {}},

@@ -1,5 +1,6 @@
 #include "outside/CCalcTIN.h"
 
+#include "outside/BreakLineShape.h"
 #include "outside/StoreMarkers.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -149,13 +150,15 @@ void CCalcTIN::Init()
     m_considerBreakLines = 0;
     m_removeLong = 0;
     m_maxEdge = 100.0;
+    m_splitPitch = 0.0;
+    m_flatRange = 0.0;
     m_mtrx.Init();
     m_hasRect = false;
     m_rect = RECTX();
     m_points.clear();
     m_indices.clear();
     m_breakLines.clear();
-    m_constraints.clear();
+    m_constraintLines.clear();
     m_triangles.clear();
 }
 
@@ -173,6 +176,16 @@ void CCalcTIN::SetRemoveExcessiveTriangle(int sw, double maxEdgeLength)
 {
     m_removeLong = sw;
     m_maxEdge = maxEdgeLength;
+}
+
+void CCalcTIN::SetSplitBreakLine(double pitch)
+{
+    m_splitPitch = std::isfinite(pitch) && pitch > 0.0 ? pitch : 0.0;
+}
+
+void CCalcTIN::SetFlatBreakLine(double range)
+{
+    m_flatRange = std::isfinite(range) && range > 0.0 ? range : 0.0;
 }
 
 void CCalcTIN::SetPUMtrx(const MTRX& m)
@@ -212,9 +225,10 @@ int CCalcTIN::SetCalcPtEx(const PT& pt, std::int64_t index, double attr)
     return 1;
 }
 
-void CCalcTIN::AddBreakLine(const std::vector<PT>& polyline)
+void CCalcTIN::AddBreakLine(const std::vector<PT>& polyline, COLORREF colour)
 {
     BreakLine line;
+    line.colour = colour;
     for (PT p : polyline) {
         if (!p.IsFinite())
             continue;
@@ -225,10 +239,10 @@ void CCalcTIN::AddBreakLine(const std::vector<PT>& polyline)
         m_breakLines.push_back(std::move(line));
 }
 
-void CCalcTIN::AddConstraint(std::uint32_t a, std::uint32_t b)
+void CCalcTIN::AddConstraintLine(const std::vector<std::uint32_t>& positions, COLORREF colour)
 {
-    if (a != b)
-        m_constraints.push_back({a, b});
+    if (positions.size() >= 2)
+        m_constraintLines.push_back({positions, colour});
 }
 
 int CCalcTIN::DoCalc(void* /*window*/, int /*mode*/, const OutsideProgressFn& progress)
@@ -243,7 +257,7 @@ int CCalcTIN::DoCalc(void* /*window*/, int /*mode*/, const OutsideProgressFn& pr
     if (!carryOn(0.0))
         return 0;
     try {
-        const bool constrained = m_considerBreakLines != 0 && (!m_breakLines.empty() || !m_constraints.empty());
+        const bool constrained = m_considerBreakLines != 0 && (!m_breakLines.empty() || !m_constraintLines.empty());
         const double maxEdge = m_removeLong != 0 && m_maxEdge > 0.0 ? m_maxEdge : -1.0;
         const auto pointAt = [this](std::size_t i) { return Point3(m_points[i].x(), m_points[i].y(), m_points[i].z()); };
         // The points with their positions, as the triangulation's vertex info.
@@ -306,46 +320,87 @@ int CCalcTIN::DoCalc(void* /*window*/, int /*mode*/, const OutsideProgressFn& pr
                 m_triangles.push_back({a, b, c});
             }
         } else {
+            // The lines as they constrain the TIN: break lines thinned, lines through
+            // accepted points as given; per line point its accepted position, or
+            // kNewVertex for a point the line brings.
+            const double tol = ReductionTolerance(m_reductionLevel);
+            std::vector<breaklines::Line> lines;
+            std::vector<std::vector<std::uint32_t>> positions;
+            lines.reserve(m_breakLines.size() + m_constraintLines.size());
+            for (const BreakLine& line : m_breakLines) {
+                lines.push_back({Thin(line.points, tol), line.colour});
+                positions.emplace_back(lines.back().points.size(), kNewVertex);
+            }
+            for (const ConstraintLine& chain : m_constraintLines) {
+                breaklines::Line line{{}, chain.colour};
+                std::vector<std::uint32_t> at;
+                for (std::uint32_t p : chain.positions) {
+                    if (p >= m_points.size())
+                        continue;
+                    line.points.push_back(m_points[p]);
+                    at.push_back(p);
+                }
+                lines.push_back(std::move(line));
+                positions.push_back(std::move(at));
+            }
+            const std::vector<breaklines::FlatArea> flat = breaklines::FindFlatAreas(lines, m_flatRange);
+            const auto inFlat = [&flat](const PT& p) {
+                return std::any_of(flat.begin(), flat.end(), [&p](const breaklines::FlatArea& a) { return a.Inside(p); });
+            };
+            // A segment of a line that is not one of the area's own two stops at the area.
+            const auto entersFlat = [&flat](std::size_t line, const PT& a, const PT& b) {
+                return std::any_of(flat.begin(), flat.end(), [&](const breaklines::FlatArea& area) {
+                    return area.first != line && area.second != line && area.Enters(a, b);
+                });
+            };
+
             Constrained cdt;
             {
-                const auto pairs = input(VertexId{});
+                auto pairs = input(VertexId{});
+                if (!flat.empty())
+                    std::erase_if(pairs, [&](const auto& pair) { return inFlat(m_points[pair.second.id]); });
                 cdt.insert(pairs.begin(), pairs.end());
             }
-            if (!m_constraints.empty()) {
-                // Each point's vertex, found once; a point that shares its plan
-                // position with another has no vertex of its own and is looked up.
-                std::vector<Constrained::Vertex_handle> vertexOf(m_points.size());
-                for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-                    if (v->info().id < vertexOf.size())
-                        vertexOf[v->info().id] = v;
-                const auto vertex = [&](std::uint32_t i) {
-                    if (vertexOf[i] == Constrained::Vertex_handle())
-                        vertexOf[i] = cdt.insert(pointAt(i));
-                    return vertexOf[i];
-                };
-                for (const auto& [a, b] : m_constraints) {
-                    if (a >= m_points.size() || b >= m_points.size())
+            // Each point's vertex, found once; a point that shares its plan position
+            // with another has no vertex of its own and is looked up.
+            std::vector<Constrained::Vertex_handle> vertexOf(m_points.size());
+            for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+                if (v->info().id < vertexOf.size())
+                    vertexOf[v->info().id] = v;
+            const auto vertex = [&](std::uint32_t line, std::size_t k) {
+                const std::uint32_t i = positions[line][k];
+                const PT& p = lines[line].points[k];
+                if (i == kNewVertex)
+                    return cdt.insert(Point3(p.x(), p.y(), p.z()));
+                if (vertexOf[i] == Constrained::Vertex_handle())
+                    vertexOf[i] = cdt.insert(pointAt(i));
+                return vertexOf[i];
+            };
+            const auto join = [&cdt](Constrained::Vertex_handle a, Constrained::Vertex_handle b) {
+                if (a != b)
+                    cdt.insert_constraint(a, b);
+            };
+            for (std::uint32_t l = 0; l < lines.size(); ++l) {
+                const std::vector<PT>& points = lines[l].points;
+                for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+                    const PT& a = points[k];
+                    const PT& b = points[k + 1];
+                    if ((a.x() == b.x() && a.y() == b.y()) || entersFlat(l, a, b))
                         continue;
-                    const auto va = vertex(a);
-                    const auto vb = vertex(b);
-                    if (va != vb)
-                        cdt.insert_constraint(va, vb);
+                    auto from = vertex(l, k);
+                    for (const PT& p : breaklines::SplitPoints(a, b, m_splitPitch)) {
+                        const auto v = cdt.insert(Point3(p.x(), p.y(), p.z()));
+                        join(from, v);
+                        from = v;
+                    }
+                    join(from, vertex(l, k + 1));
                 }
             }
-            const double tol = ReductionTolerance(m_reductionLevel);
-            for (const BreakLine& line : m_breakLines) {
-                const std::vector<PT> thin = Thin(line.points, tol);
-                for (std::size_t i = 0; i + 1 < thin.size(); ++i) {
-                    const Point3 a(thin[i].x(), thin[i].y(), thin[i].z());
-                    const Point3 b(thin[i + 1].x(), thin[i + 1].y(), thin[i + 1].z());
-                    if (a.x() == b.x() && a.y() == b.y())
-                        continue;
-                    const auto va = cdt.insert(a);
-                    const auto vb = cdt.insert(b);
-                    if (va != vb)
-                        cdt.insert_constraint(va, vb);
-                }
-            }
+            // The open ends of a flat area are closed, so that its triangles join
+            // its two lines only.
+            for (const breaklines::FlatArea& area : flat)
+                for (const auto& [a, b] : area.ClosingEdges())
+                    join(cdt.insert(Point3(a.x(), a.y(), a.z())), cdt.insert(Point3(b.x(), b.y(), b.z())));
             if (!carryOn(80.0))
                 return 0;
             if (cdt.dimension() < 2)

@@ -21,6 +21,12 @@ class CCalcTIN {
 public:
     struct BreakLine {
         std::vector<PT> points;
+        COLORREF colour = 0;
+    };
+    // A chain of constrained edges through accepted points, by their positions.
+    struct ConstraintLine {
+        std::vector<std::uint32_t> positions;
+        COLORREF colour = 0;
     };
 
     CCalcTIN();
@@ -41,6 +47,16 @@ public:
     void SetPolyRdcsplMode(int level);
     void SetConsiderBreakLineSw(int sw);
     void SetRemoveExcessiveTriangle(int sw, double maxEdgeLength);
+    // With break lines considered: every line segment is cut into equal pieces no
+    // longer than `pitch` (plan metres), the new vertices at the line's elevations
+    // along it; not above 0, the lines stay as given.
+    void SetSplitBreakLine(double pitch);
+    // With break lines considered: where two lines of one colour run side by side
+    // within `range` (see breaklines::FindFlatAreas), the ground between them is
+    // spanned by those two lines alone: no other point inside it takes part, other
+    // lines stop at it, and its two open ends are closed by constrained edges. Not
+    // above 0: off.
+    void SetFlatBreakLine(double range);
     // Transform applied to every point's plan position before triangulation
     // (the mesh comes back in the transformed frame).
     void SetPUMtrx(const MTRX& m);
@@ -51,13 +67,14 @@ public:
     // 1e-16. Returns 1 when taken.
     int SetCalcPtEx(const PT& pt, std::int64_t index, double attr);
     void ReservePoints(std::size_t n);
-    // A break line: consecutive points are joined by constrained edges (used only
-    // while the break-line switch is on).
-    void AddBreakLine(const std::vector<PT>& polyline);
-    // A constrained edge between two accepted points, by their positions in the
-    // accepted order (SetCalcPtEx's count before each taken point). Used only
-    // while the break-line switch is on; a position out of range is ignored.
-    void AddConstraint(std::uint32_t a, std::uint32_t b);
+    // A break line of a colour: consecutive points are joined by constrained edges
+    // (used only while the break-line switch is on).
+    void AddBreakLine(const std::vector<PT>& polyline, COLORREF colour = 0);
+    // A line of a colour through accepted points, by their positions in the
+    // accepted order (SetCalcPtEx's count before each taken point): consecutive
+    // ones are joined by constrained edges. Used only while the break-line switch
+    // is on; a position out of range is left out of the line.
+    void AddConstraintLine(const std::vector<std::uint32_t>& positions, COLORREF colour = 0);
 
     // Triangulates. Returns 1 with at least one triangle, 0 otherwise (also when
     // cancelled through `progress`). `window` is unused and may be null.
@@ -82,13 +99,15 @@ private:
     int m_considerBreakLines = 0;
     int m_removeLong = 0;
     double m_maxEdge = 100.0;
+    double m_splitPitch = 0.0;
+    double m_flatRange = 0.0;
     MTRX m_mtrx;
     bool m_hasRect = false;
     RECTX m_rect;
     std::vector<PT> m_points;            // accepted points, transformed
     std::vector<std::int64_t> m_indices; // caller's index per accepted point
     std::vector<BreakLine> m_breakLines;
-    std::vector<std::array<std::uint32_t, 2>> m_constraints;
+    std::vector<ConstraintLine> m_constraintLines;
     std::vector<std::array<std::uint32_t, 3>> m_triangles;
     bool m_cancelled = false;
 };

@@ -18,7 +18,6 @@
 // layers and CAD TIN, the part drawing, the 3D-structure TIN stores, the show
 // flags of every section, and the user <-> model coordinate relation. The view owns
 // one and guards it with its mutex; nothing here locks.
-class XTinOption;
 
 class CModelDataMng {
 public:
@@ -119,7 +118,8 @@ public:
     // group; bad indices skipped), replacing the TIN it had; stopped or out of
     // memory, the old TIN stays. Returns the triangle count.
     int GenerateMesh(const std::vector<SelPCloud>& selection, std::int64_t target,
-                     const XTinOption* option = nullptr, const OutsideProgressFn& progress = {});
+                     const XTinOption* option = nullptr, const OutsideProgressFn& progress = {},
+                     const BreakLineShaping& shaping = {});
     // The CAD TIN's makings: the figures shown (root, CAD section and their layer
     // shown) that have points with elevations, the shown figures without any, and
     // the points with elevations they give.
@@ -132,11 +132,12 @@ public:
     CadTinInput CountCadTinInput() const;
     // Builds the CAD TIN from the shown figures: their points with elevations are
     // its vertices and, with the break-line switch on, the lines between two such
-    // points of a figure constrain it (split every splitPitch metres when that is
-    // above 0). Figures without elevations take no part. Replaces the CAD TIN only
-    // when at least one triangle results; otherwise (or stopped) the old one stays.
-    // Returns the triangles made, 0 when the old TIN stayed.
-    int GenerateCadTin(const XTinOption* option, double splitPitch = 0.0, const OutsideProgressFn& progress = {});
+    // points of a figure constrain it, shaped as `shaping` asks. The vertices keep
+    // the figures' coordinates. Figures without elevations take no part. Replaces
+    // the CAD TIN only when at least one triangle results; otherwise (or stopped)
+    // the old one stays. Returns the triangles made, 0 when the old TIN stayed.
+    int GenerateCadTin(const XTinOption* option, const BreakLineShaping& shaping = {},
+                       const OutsideProgressFn& progress = {});
     // Re-indexes every stored TIN: drops triangles with a bad or repeated corner,
     // merges vertices at the same position, drops unused vertices, keeps the order
     // of what remains and rebuilds the vertex chunks. Returns the vertices dropped.
@@ -189,7 +190,8 @@ public:
 
 private:
     int MeshFromSelection(const std::vector<SelPCloud>& selection, CPCloudMng& group, std::int64_t target,
-                          const XTinOption* option, const OutsideProgressFn& progress);
+                          const XTinOption* option, const OutsideProgressFn& progress,
+                          const BreakLineShaping& shaping);
     template <class KeepFn>
     int FilterShownGroups(KeepFn&& computeKeep, const OutsideProgressFn& progress);
     template <class KeepFn>

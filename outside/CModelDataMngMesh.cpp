@@ -48,7 +48,7 @@ int StoreMesh(CCalcTIN& calc, CVertexMng& target, const OutsideProgressFn& progr
     return target.GetTriangleCount();
 }
 
-void SetUp(CCalcTIN& calc, const XTinOption* option)
+void SetUp(CCalcTIN& calc, const XTinOption* option, const BreakLineShaping& shaping)
 {
     calc.Init();
     if (option == nullptr)
@@ -56,6 +56,8 @@ void SetUp(CCalcTIN& calc, const XTinOption* option)
     calc.SetPolyRdcsplMode(option->m_nPolyRdcsplMode);
     calc.SetConsiderBreakLineSw(option->m_nConsiderBreakLineSw);
     calc.SetRemoveExcessiveTriangle(option->m_nRemoveExcessiveTriangleSw, option->m_dExcessiveTriangleLength);
+    calc.SetSplitBreakLine(shaping.splitPitch);
+    calc.SetFlatBreakLine(shaping.flatRange);
 }
 
 // Break lines from the CAD figures: every run of consecutive points with
@@ -67,7 +69,7 @@ void AddCadBreakLines(CCalcTIN& calc, const CModelDataMng& store, const RECTX& b
             std::vector<PT> run;
             auto flush = [&] {
                 if (run.size() >= 2)
-                    calc.AddBreakLine(run);
+                    calc.AddBreakLine(run, e.m_nColor);
                 run.clear();
             };
             for (const PT& p : list) {
@@ -85,19 +87,20 @@ void AddCadBreakLines(CCalcTIN& calc, const CModelDataMng& store, const RECTX& b
 } // namespace
 
 int CPCloudMng::GenerateMesh(CModelDataMng* store, const XTinOption* option, int /*mode*/,
-                             const OutsideProgressFn& progress)
+                             const OutsideProgressFn& progress, const BreakLineShaping& shaping)
 {
     try {
-        return GenerateMeshFromPoints(store, option, progress);
+        return GenerateMeshFromPoints(store, option, progress, shaping);
     } catch (const std::exception&) {
         return GetTriangleCount(); // out of memory before the TIN was replaced
     }
 }
 
-int CPCloudMng::GenerateMeshFromPoints(CModelDataMng* store, const XTinOption* option, const OutsideProgressFn& progress)
+int CPCloudMng::GenerateMeshFromPoints(CModelDataMng* store, const XTinOption* option, const OutsideProgressFn& progress,
+                                       const BreakLineShaping& shaping)
 {
     CCalcTIN calc;
-    SetUp(calc, option);
+    SetUp(calc, option, shaping);
     calc.ReservePoints(m_points.size());
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const CloudPoint& p = m_points[i];
@@ -112,23 +115,25 @@ int CPCloudMng::GenerateMeshFromPoints(CModelDataMng* store, const XTinOption* o
 }
 
 int CModelDataMng::GenerateMesh(const std::vector<SelPCloud>& selection, std::int64_t target,
-                                const XTinOption* option, const OutsideProgressFn& progress)
+                                const XTinOption* option, const OutsideProgressFn& progress,
+                                const BreakLineShaping& shaping)
 {
     CPCloudMng* group = GetGroup(target);
     if (group == nullptr)
         return 0;
     try {
-        return MeshFromSelection(selection, *group, target, option, progress);
+        return MeshFromSelection(selection, *group, target, option, progress, shaping);
     } catch (const std::exception&) {
         return group->GetTriangleCount(); // out of memory before the TIN was replaced
     }
 }
 
 int CModelDataMng::MeshFromSelection(const std::vector<SelPCloud>& selection, CPCloudMng& group, std::int64_t target,
-                                     const XTinOption* option, const OutsideProgressFn& progress)
+                                     const XTinOption* option, const OutsideProgressFn& progress,
+                                     const BreakLineShaping& shaping)
 {
     CCalcTIN calc;
-    SetUp(calc, option);
+    SetUp(calc, option, shaping);
     for (const SelPCloud& s : selection) {
         if (s.group != target)
             continue;
@@ -149,9 +154,6 @@ int CModelDataMng::MeshFromSelection(const std::vector<SelPCloud>& selection, CP
 }
 
 namespace {
-
-// At most this many pieces to one line when lines are split.
-constexpr double kMaxPieces = 10000.0;
 
 bool HasElevation(const PT& p)
 {
@@ -196,59 +198,37 @@ CModelDataMng::CadTinInput CModelDataMng::CountCadTinInput() const
     return input;
 }
 
-int CModelDataMng::GenerateCadTin(const XTinOption* option, double splitPitch, const OutsideProgressFn& progress)
+int CModelDataMng::GenerateCadTin(const XTinOption* option, const BreakLineShaping& shaping,
+                                  const OutsideProgressFn& progress)
 {
     try {
         CCalcTIN calc;
-        SetUp(calc, option);
+        SetUp(calc, option, shaping);
         const bool constrain = option != nullptr && option->m_nConsiderBreakLineSw != 0;
         std::size_t points = 0;
         for (const CElmData& e : m_elmList)
             points += e.GetPointCount();
         calc.ReservePoints(points);
-        // The position the point takes in the generator, or kNone when refused.
-        constexpr std::int64_t kNone = -1;
-        const auto add = [&](PT p) {
-            UserToModel(p);
-            const std::int64_t at = calc.GetPointCount();
-            return calc.SetCalcPtEx(p, -1, kUnsetDouble) != 0 ? at : kNone;
-        };
         for (const CElmData& e : m_elmList) {
             if (!IsShownCadFigure(*this, e))
                 continue;
             for (const std::vector<PT>& list : e.m_ptLists) {
-                std::int64_t previous = kNone;
-                const PT* previousPt = nullptr;
+                // Each run of points with elevations is a line through them. The
+                // vertices keep the figures' own (user) coordinates, as every TIN does.
+                std::vector<std::uint32_t> run;
+                const auto flush = [&] {
+                    if (constrain)
+                        calc.AddConstraintLine(run, e.m_nColor);
+                    run.clear();
+                };
                 for (const PT& p : list) {
-                    if (!HasElevation(p)) {
-                        previous = kNone;
-                        continue;
-                    }
-                    const std::int64_t at = add(p);
-                    if (constrain && previous != kNone && at != kNone) {
-                        // A long line gets points of its own every pitch, its
-                        // elevation taken along the line.
-                        std::int64_t from = previous;
-                        const double length = previousPt->Length2D(p);
-                        const int pieces = splitPitch > 0.0
-                                               ? static_cast<int>(std::min(std::ceil(length / splitPitch), kMaxPieces))
-                                               : 1;
-                        for (int k = 1; k < pieces; ++k) {
-                            const double t = static_cast<double>(k) / pieces;
-                            const PT mid(previousPt->x() + (p.x() - previousPt->x()) * t,
-                                         previousPt->y() + (p.y() - previousPt->y()) * t,
-                                         previousPt->z() + (p.z() - previousPt->z()) * t);
-                            const std::int64_t m = add(mid);
-                            if (m != kNone) {
-                                calc.AddConstraint(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(m));
-                                from = m;
-                            }
-                        }
-                        calc.AddConstraint(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(at));
-                    }
-                    previous = at;
-                    previousPt = &p;
+                    const auto at = static_cast<std::uint32_t>(calc.GetPointCount());
+                    if (HasElevation(p) && calc.SetCalcPtEx(p, -1, kUnsetDouble) != 0)
+                        run.push_back(at);
+                    else
+                        flush();
                 }
+                flush();
             }
         }
         return StoreMesh(calc, m_cadTin, progress, true);

@@ -6,6 +6,7 @@
 #include "outside/GroupViewData.h"
 #include "outside/OutsideTypes.h"
 #include "outside/StoreMarkers.h"
+#include "outside/XTinOption.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,6 @@
 #endif
 
 class CModelDataMng;
-class XTinOption;
 
 // One point-cloud group: its points (float user coordinates, colour, intensity),
 // a plan grid of the points, its show flags and names, and - as a CVertexMng - its
@@ -183,7 +183,7 @@ public:
     // figures when the options ask for them. Stopped through `progress`, or out of
     // memory, the old TIN stays. Returns the triangle count.
     int GenerateMesh(CModelDataMng* store, const XTinOption* option, int mode,
-                     const OutsideProgressFn& progress = {});
+                     const OutsideProgressFn& progress = {}, const BreakLineShaping& shaping = {});
 
     int IsShowGroup() const { return m_nShowGroup; }
     int IsShowPCloud() const { return m_nShowPCloud; }
@@ -225,7 +225,8 @@ public:
     std::unique_ptr<GroupViewData> m_viewData;
 
 private:
-    int GenerateMeshFromPoints(CModelDataMng* store, const XTinOption* option, const OutsideProgressFn& progress);
+    int GenerateMeshFromPoints(CModelDataMng* store, const XTinOption* option, const OutsideProgressFn& progress,
+                               const BreakLineShaping& shaping);
     void RecomputePointBounds();
     template <class Keep>
     PointBounds CompactPoints(const Keep& keep);

@@ -17,3 +17,14 @@ public:
     std::int32_t m_nRemoveExcessiveTriangleSw = 0;
     double m_dExcessiveTriangleLength = 100.0;
 };
+
+// How the break lines are shaped for one TIN generation; the commands fill it
+// from the view settings (0 leaves the lines as they are).
+struct BreakLineShaping {
+    // Above 0: every break-line segment is cut into equal pieces no longer than
+    // this (plan metres), with vertices on the line's elevations.
+    double splitPitch = 0.0;
+    // Above 0: the ground between two break lines of one colour that run side by
+    // side within this distance is spanned by those two lines alone.
+    double flatRange = 0.0;
+};

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -92,7 +93,9 @@ TEST(CadTinTest, FiguresWithElevationsMakeTheTinAndThoseWithoutAreCounted)
     EXPECT_EQ(heights, (std::set<float>{1, 2, 3, 4}));
 }
 
-TEST(CadTinTest, VerticesAreInModelCoordinates)
+// A TIN keeps user coordinates, as the figures do: a rendering centre away from 0
+// (also in height) moves nothing.
+TEST(CadTinTest, VerticesKeepTheFiguresCoordinates)
 {
     CModelDataMng store;
     store.SetRenderingCenterPt(PT(1000, 2000, 100));
@@ -100,14 +103,13 @@ TEST(CadTinTest, VerticesAreInModelCoordinates)
     store.RebuildCadLayers();
     ASSERT_EQ(store.GenerateCadTin(nullptr), 1);
     float x, y, z;
-    std::set<std::pair<float, float>> plan;
-    for (int i = 0; i < 3; ++i) {
+    std::set<std::tuple<float, float, float>> vertices;
+    for (int i = 0; i < store.m_cadTin.GetVertexSize(); ++i) {
         store.m_cadTin.GetVertexVal(i, x, y, z);
-        PT p(x, y, z);
-        store.ModelToUser(p);
-        plan.insert({float(p.x()), float(p.y())});
+        vertices.insert({x, y, z});
     }
-    EXPECT_EQ(plan, (std::set<std::pair<float, float>>{{1000, 2000}, {1010, 2000}, {1010, 2010}}));
+    EXPECT_EQ(vertices,
+              (std::set<std::tuple<float, float, float>>{{1000, 2000, 101}, {1010, 2000, 102}, {1010, 2010, 103}}));
 }
 
 // Hidden figures take no part; with too little left the old TIN stays.
@@ -161,7 +163,7 @@ TEST(CadTinTest, SplitLinesGetPointsAlongThemWithElevationsBetween)
     AddFigure(store, kPointKind, {PT(5, 3, 0)});
     store.RebuildCadLayers();
     const XTinOption constrained = Constrained();
-    ASSERT_GT(store.GenerateCadTin(&constrained, 2.5), 0);
+    ASSERT_GT(store.GenerateCadTin(&constrained, {2.5, 0.0}), 0);
     // Three points between the ends, at 2.5 m steps, rising with the line.
     EXPECT_EQ(store.m_cadTin.GetVertexSize(), 6);
     float x, y, z;

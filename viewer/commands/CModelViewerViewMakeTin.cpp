@@ -211,7 +211,7 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         }
         if (CPCloudMng* g = store.GetGroup(target)) {
             g->m_nShowTin = 1;
-            store.GenerateMesh(entries, target, &m_settings.tinOption);
+            store.GenerateMesh(entries, target, &m_settings.tinOption, {}, tingen::ShapingOf(m_settings));
             triangles = g->GetTriangleCount();
         }
         if (merge)
@@ -291,7 +291,7 @@ void CModelViewerView::MakeTinFromWholeClouds()
                 }
             }
             group.ClearVertex();
-            group.GenerateMesh(&store, &m_settings.tinOption, 1);
+            group.GenerateMesh(&store, &m_settings.tinOption, 1, {}, tingen::ShapingOf(m_settings));
             triangles += group.GetTriangleCount();
             changed = true;
         }
@@ -330,14 +330,12 @@ void CModelViewerView::OnMakeTinFromCad()
         return;
     }
     PushUndoSnapshot(kCadTinSnapshotContent);
-    const double splitPitch =
-        m_settings.tinOption.m_nConsiderBreakLineSw != 0 && m_settings.splitBreakLines != 0 ? m_settings.splitPitchM : 0.0;
     std::int64_t triangles = 0;
     CancelRefinement();
     {
         std::lock_guard lock(ViewMutex());
         CModelDataMng& store = ModelStore();
-        triangles = store.GenerateCadTin(&m_settings.tinOption, splitPitch);
+        triangles = store.GenerateCadTin(&m_settings.tinOption, tingen::ShapingOf(m_settings));
         if (triangles > 0) {
             // The new TIN is shown, as the one made from points is.
             store.m_nShowCADTin = 1;

@@ -2,6 +2,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "outside/PointFilters.h"
+#include "viewer/render/ViewSettings.h"
 
 namespace tingen {
 
@@ -40,6 +41,18 @@ std::string CadTinDoneText(std::int64_t triangles, std::int64_t figuresWithoutZ)
     if (figuresWithoutZ > 0)
         text += " 標高のないCAD図形" + std::to_string(figuresWithoutZ) + "個は除外しました";
     return text;
+}
+
+BreakLineShaping ShapingOf(const ViewSettings& settings)
+{
+    BreakLineShaping shaping;
+    if (settings.tinOption.m_nConsiderBreakLineSw == 0)
+        return shaping;
+    if (settings.splitBreakLines != 0)
+        shaping.splitPitch = settings.splitPitchM;
+    if (settings.flattenParallelBreakLines != 0)
+        shaping.flatRange = settings.parallelDistanceM;
+    return shaping;
 }
 
 std::int64_t CountSelectedShown(const CModelDataMng& store, const std::vector<SelPCloud>& selection)

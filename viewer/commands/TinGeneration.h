@@ -5,6 +5,7 @@
 // large to mesh. The caller holds the view lock while these read the store.
 
 #include "outside/SelPCloud.h"
+#include "outside/XTinOption.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 
 class CModelDataMng;
 class CPCloudMng;
+struct ViewSettings;
 
 namespace tingen {
 
@@ -50,6 +52,10 @@ std::string TriangleCountText(std::int64_t triangles);
 // The CAD TIN's closing status: the done text with the triangles made and the
 // shown figures left out for want of elevations.
 std::string CadTinDoneText(std::int64_t triangles, std::int64_t figuresWithoutZ);
+
+// The break-line shaping the settings ask for: splitting and flattening act only
+// while break lines are considered, each while its own switch is on.
+BreakLineShaping ShapingOf(const ViewSettings& settings);
 
 // Selected points of groups shown with their points.
 std::int64_t CountSelectedShown(const CModelDataMng& store, const std::vector<SelPCloud>& selection);

@@ -415,3 +415,117 @@ TEST_F(CadTinCommandTest, TheCadTinIsEditedAndTheEditUndone)
     Run(kUndo);
     EXPECT_EQ(Store().m_cadTin.GetTriangleCount(), 4);
 }
+
+// ---- Break lines split at the pitch, ground flattened between parallel lines -------
+
+namespace {
+
+constexpr COLORREF kRoadColour = 0x00FFFF;
+
+struct ShapeCase {
+    const char* name;
+    bool fromCad;         // CADからTIN, else 点群からTIN
+    bool split;           // at a 2 m pitch
+    bool flat;
+    double range;         // 平行距離
+    COLORREF secondEdge;  // the colour of the second road edge
+    int triangles;
+    int vertices;
+    int between;          // vertices strictly between the two edges
+};
+
+class BreakLineShapeTest : public CadTinCommandTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+} // namespace
+
+// Two road edges 4 m apart and 10 m long, one rising 0.5 per metre, one level, with
+// points standing high between them: on the cloud a grid of scan points (2 m apart
+// across the road, so that none lies on an edge), on the CAD side two spot heights
+// and four corner spots. Triangle counts follow from the vertices: a triangulation
+// of n vertices with h on its hull has 2n - h - 2 triangles.
+TEST_P(BreakLineShapeTest, SplitAndFlattenShapeTheTin)
+{
+    const ShapeCase& c = GetParam();
+    AddFigure(13, {PT(0, 0, 10), PT(10, 0, 15)});
+    Store().m_elmList.back().m_nColor = kRoadColour;
+    AddFigure(13, {PT(0, 4, 12), PT(10, 4, 12)});
+    Store().m_elmList.back().m_nColor = c.secondEdge;
+    if (c.fromCad) {
+        for (double x : {3.0, 7.0})
+            AddFigure(11, {PT(x, 2, 20)});
+        for (double x : {-1.0, 11.0})
+            for (double y : {-2.0, 6.0})
+                AddFigure(11, {PT(x, y, 5)});
+    } else {
+        auto g = std::make_unique<CPCloudMng>();
+        for (float x : {-1.0f, 1.0f, 3.0f, 5.0f, 7.0f, 9.0f, 11.0f})
+            for (float y : {-2.0f, 1.0f, 2.0f, 3.0f, 6.0f}) {
+                const bool onTheRoad = x > 0.0f && x < 10.0f && y > 0.0f && y < 4.0f;
+                g->AddCloudPoint(x, y, onTheRoad ? 20.0f : 5.0f, 0, 0.0);
+            }
+        g->m_nDataFlag = 1;
+        g->CreateGrid();
+        Store().AddGroup(std::move(g));
+    }
+    AnswerUnlocked<MakeTinDlg>(**m_dialogs, View(), [&c](MakeTinDlg::Values& v) {
+        v.options.tinOption.m_nConsiderBreakLineSw = 1;
+        v.options.splitBreakLines = c.split ? 1 : 0;
+        v.options.splitPitchM = 2.0;
+        v.options.flattenParallelBreakLines = c.flat ? 1 : 0;
+        v.options.parallelDistanceM = c.range;
+        return tessara::IDOK;
+    });
+    Run(c.fromCad ? kMakeTinFromCad : kMakeTin);
+
+    const CVertexMng& tin = c.fromCad ? static_cast<const CVertexMng&>(Store().m_cadTin)
+                                       : static_cast<const CVertexMng&>(*Store().GetGroup(0));
+    EXPECT_EQ(tin.GetTriangleCount(), c.triangles);
+    EXPECT_EQ(tin.GetVertexSize(), c.vertices);
+    std::set<float> risingEdge;
+    int between = 0;
+    for (const CVertexMng::Vertex& v : tin.m_vertices) {
+        if (v.y == 0.0f) {
+            EXPECT_FLOAT_EQ(v.z, 10.0f + 0.5f * v.x) << "on the rising edge at x " << v.x;
+            risingEdge.insert(v.x);
+        } else if (v.y == 4.0f) {
+            EXPECT_FLOAT_EQ(v.z, 12.0f) << "on the level edge at x " << v.x;
+        } else if (v.y > 0.0f && v.y < 4.0f && v.x > 0.0f && v.x < 10.0f) {
+            ++between;
+        }
+    }
+    const std::set<float> everyTwoMetres{0, 2, 4, 6, 8, 10};
+    const std::set<float> endsOnly{0, 10};
+    EXPECT_EQ(risingEdge, c.split ? everyTwoMetres : endsOnly);
+    EXPECT_EQ(between, c.between);
+    if (c.between == 0) {
+        // The road's triangles join the two edges only: each has corners on both.
+        int road = 0;
+        for (const CIndexedTriangle& t : tin.m_triangles) {
+            std::set<float> ys;
+            for (std::uint32_t i : t.m_idx)
+                ys.insert(tin.m_vertices[i].y);
+            if (ys == std::set<float>{0, 4})
+                ++road;
+        }
+        EXPECT_EQ(road, c.split ? 10 : 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BreakLineShapeTest,
+    ::testing::Values(
+        // The cloud: 35 scan points, 20 of them on the hull; the edges add 4 vertices.
+        ShapeCase{"cloud_as_drawn", false, false, false, 5.0, kRoadColour, 56, 39, 15},
+        ShapeCase{"cloud_split", false, true, false, 5.0, kRoadColour, 72, 47, 15},
+        ShapeCase{"cloud_flat", false, false, true, 5.0, kRoadColour, 26, 24, 0},
+        ShapeCase{"cloud_split_and_flat", false, true, true, 5.0, kRoadColour, 42, 32, 0},
+        ShapeCase{"cloud_flat_edges_of_two_colours", false, false, true, 5.0, 0x0000FF, 56, 39, 15},
+        ShapeCase{"cloud_flat_edges_farther_than_the_range", false, false, true, 3.5, kRoadColour, 56, 39, 15},
+        // The figures: 10 points with elevations, the 4 corners on the hull.
+        ShapeCase{"cad_as_drawn", true, false, false, 5.0, kRoadColour, 14, 10, 2},
+        ShapeCase{"cad_split", true, true, false, 5.0, kRoadColour, 30, 18, 2},
+        ShapeCase{"cad_flat", true, false, true, 5.0, kRoadColour, 10, 8, 0},
+        ShapeCase{"cad_split_and_flat", true, true, true, 5.0, kRoadColour, 26, 16, 0},
+        ShapeCase{"cad_flat_edges_of_two_colours", true, false, true, 5.0, 0x0000FF, 14, 10, 2},
+        ShapeCase{"cad_flat_edges_farther_than_the_range", true, false, true, 3.5, kRoadColour, 14, 10, 2}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });

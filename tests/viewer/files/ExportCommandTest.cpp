@@ -14,6 +14,7 @@
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/ExportFileDlg.h"
 #include "viewer/dialogs/FileSimpleDlg.h"
+#include "viewer/dialogs/MakeTinDlg.h"
 #include "viewer/files/ExportFileName.h"
 #include "viewer/files/ViewFilesState.h"
 
@@ -35,6 +36,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +304,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"bitmap", "view.bmp", 1, "view.bmp"},
                       FormatCase{"unknown_extension_gets_the_filters", "site.v2", 1, "site.v2.laz"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// CADからTIN on a model whose rendering centre lies away from 0, in plan and in
+// height: the LandXML surface of the CAD TIN carries the figures' own coordinates.
+TEST_F(ExportCommandTest, TheCadTinExportsTheFiguresHeightsWhateverTheRenderingCentre)
+{
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        m_view->ModelStore().SetRenderingCenterPt(PT(12, 2, 45));
+        m_view->ModelStore().m_cadTin.ClearVertex();
+    }
+    (*m_script)->Answer<MakeTinDlg>([](MakeTinDlg::Values& v) {
+        v.options.tinOption.m_nConsiderBreakLineSw = 1;
+        v.options.splitBreakLines = 0;
+        return tessara::IDOK;
+    });
+    Run(32791);  // CADからTIN
+    Type("cad.xml");
+    Run(kExport);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((m_work + "cad.xml").c_str())) << ::testing::PrintToString(BoxTexts());
+    using Point = std::tuple<double, double, double>;
+    std::set<Point> cad;
+    for (const pugi::xpath_node& definition : doc.select_nodes("//Surface/Definition")) {
+        std::set<Point> points;
+        for (pugi::xml_node p : definition.node().child("Pnts").children("P")) {
+            std::istringstream text(p.text().get());
+            double x = 0, y = 0, z = 0;
+            text >> x >> y >> z;
+            points.insert({x, y, z});
+        }
+        if (points.size() == std::size_t(kCadVertices)) cad = points;
+    }
+    EXPECT_EQ(cad, (std::set<Point>{{10, 0, 1}, {14, 0, 2}, {14, 4, 3}, {10, 4, 4}, {12, 2, 5}}));
+}
 
 // An existing name is replaced only after a yes; a no brings the dialog back with it.
 TEST_F(ExportCommandTest, AnExistingFileIsReplacedOnlyAfterTheUserAgrees)

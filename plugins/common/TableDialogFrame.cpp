@@ -49,8 +49,9 @@ TableDialogFrame::TableDialogFrame(const PluginTable& table, VCmdData* cmd, std:
     // The tab strip and the buttons stand still whatever a tab holds: the top and
     // header keep their heights, the page area is as tall as the tallest page (the
     // strut beside it) and takes any room over; a page of fixed rows leaves it below
-    // its rows (the end spacer, which grows only when no sheet of the page can).
-    m_pageEnd = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // its rows (the end spacer, which takes room only when no sheet of the page grows:
+    // the sheets have the stretch).
+    m_pageEnd = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_page->addSpacerItem(m_pageEnd);
     m_pageStrut = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     auto* pageRow = new QHBoxLayout();
@@ -115,7 +116,7 @@ void TableDialogFrame::HoldTallestPage()
 
 void TableDialogFrame::PlaceInPage(QWidget& control)
 {
-    m_page->insertWidget(m_page->indexOf(m_pageEnd), &control);
+    m_page->insertWidget(m_page->indexOf(m_pageEnd), &control, 1);
 }
 
 void TableDialogFrame::PlaceSheet(int controlId, CVSheet& sheet, Area area)

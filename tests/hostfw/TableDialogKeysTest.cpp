@@ -40,6 +40,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -768,6 +769,15 @@ TEST_P(StillLayoutTest, TheTabStripAndButtonsDoNotMove)
         QCoreApplication::processEvents();
         EXPECT_EQ(place(tabs), tabsAt) << "tab " << tabs->tabText(tab).toStdString();
         EXPECT_EQ(place(ok), okAt) << "tab " << tabs->tabText(tab).toStdString();
+        // The page starts right below the strip, whatever room it leaves below.
+        int pageTop = ok->mapTo(m_dialog.data(), QPoint(0, 0)).y();
+        const int stripBottom = place(tabs).y() + tabs->height();
+        for (CVPartVSheet* sheet : m_dialog->findChildren<CVPartVSheet*>()) {
+            const int top = place(sheet).y();
+            if (sheet->isVisible() && top >= stripBottom)
+                pageTop = std::min(pageTop, top);
+        }
+        EXPECT_LE(pageTop - stripBottom, 12) << "a gap above the page of tab " << tabs->tabText(tab).toStdString();
     }
     EXPECT_GE(tabCount, 5);
 }

@@ -136,7 +136,9 @@ finish_host typed
 grep -q '^EDIT closed with OK$' "$scratch/typed.out"
 csv=$(sed -n 's/^CSV //p' "$scratch/typed.out" | head -n 1)
 test -n "$csv"
-iconv -f CP932 -t UTF-8 "$csv" | grep -q 'NEWAREA'
+# Read whole first: grep -q leaving early would break iconv's pipe.
+text=$(iconv -f CP932 -t UTF-8 "$csv")
+grep -q 'NEWAREA' <<< "$text"
 
 # Typed straight onto the filled cell, NEWAREA replaces its text (Return confirms it).
 # Then Esc asks before the edit goes, and Return on that question answers いいえ: the
@@ -154,7 +156,8 @@ click_at over OK
 finish_host over
 grep -q '^EDIT closed with OK$' "$scratch/over.out"
 csv=$(sed -n 's/^CSV //p' "$scratch/over.out" | head -n 1)
-iconv -f CP932 -t UTF-8 "$csv" | grep -q '/levelDescription,.*,"NEWAREA"'$'\r''\?$'
+text=$(iconv -f CP932 -t UTF-8 "$csv")
+grep -q '/levelDescription,.*,"NEWAREA"'$'\r''\?$' <<< "$text"
 
 # What the dialog shows is the person's to answer: ﾍﾙﾌﾟ, the CSV output's file chooser
 # (a name typed without its extension gets .CSV) and its closing message wait for keys

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 int GridListBox::AddString(const std::string& text)
 {
@@ -77,4 +78,10 @@ void CBcxGridCtrl::keyPressEvent(QKeyEvent* event)
     const QModelIndex current = currentIndex();
     if (current.isValid() && (model()->flags(current) & Qt::ItemIsEditable))
         edit(current);
+}
+
+bool CBcxGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const QScopedValueRollback<bool> typing(m_openingByTyping, trigger == QAbstractItemView::AnyKeyPressed);
+    return QTableView::edit(index, trigger, event);
 }

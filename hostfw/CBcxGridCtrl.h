@@ -38,13 +38,20 @@ public:
     void SetColor(int index, std::uint32_t colour);
     std::uint32_t GetColor(int index) const;
 
+    // While a cell's editor opens: whether a typed key opened it. What is typed then
+    // replaces the cell's text; F2, a double click or Return edit the text it holds.
+    bool OpeningByTyping() const { return m_openingByTyping; }
+    using QTableView::edit;
+
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // Return belongs to the grid: on a cell not being edited it opens the cell's editor
     // (an editable cell) and never reaches the dialog's buttons.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     GridListBox m_list;
+    bool m_openingByTyping = false;
     std::uint32_t m_colours[8] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
                                   0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
 };

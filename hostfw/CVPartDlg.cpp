@@ -366,8 +366,9 @@ bool CVPartDlg::MayDiscardEdits()
 {
     if (!m_changed || m_readOnly)
         return true;
+    // いいえ is the default: a second Esc or Return never throws the edits away.
     return HostMessageBox("保存していない変更があります。\n変更を破棄して閉じてもよろしいですか？", kDialogCaption,
-                          kMbYesNo | kMbIconQuestion) == kIdYes;
+                          kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
 }
 
 void CVPartDlg::Finish()

@@ -176,8 +176,13 @@ std::string CVPartVSheet::CellText(int row, int col) const
 
 void CVPartVSheet::RefuseInput(const std::string& reason)
 {
+    RefuseInput(reason, kInputCaption);
+}
+
+void CVPartVSheet::RefuseInput(const std::string& reason, const std::string& caption)
+{
     m_inputRefused = true;
-    HostMessageBox(reason, kInputCaption, kMbOk | kMbIconExclamation);
+    HostMessageBox(reason, caption, kMbOk | kMbIconExclamation);
 }
 
 bool CVPartVSheet::EditCellText(int row, int col, const std::string& text)
@@ -222,6 +227,15 @@ bool CVPartVSheet::EditCellList(int row, int col, int entry)
     info.text = entries[static_cast<std::size_t>(entry)];
     OnGridSelListItem(info, cell);
     return true;
+}
+
+std::size_t CVPartVSheet::TextBytesAt(int row, int col) const
+{
+    const GridCellInfo cell = CellAt(row, col);
+    FieldRef ref;
+    if (cell.code == 0 || !Resolve(Template(), m_data, m_sheetNo, cell.code, ref) || ref.kind != FieldKind::Text)
+        return 0;
+    return kRecordTextBytes;
 }
 
 std::vector<std::string> CVPartVSheet::ListEntriesAt(int row, int col)

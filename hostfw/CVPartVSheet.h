@@ -39,6 +39,8 @@ public:
     // grid keeps the editor open with the text so the person can mend it.
     bool InputRefused() const override { return m_inputRefused; }
 
+    // A text field takes what its record holds (254 CP932 bytes).
+    std::size_t TextBytesAt(int row, int col) const override;
     std::vector<std::string> ListEntriesAt(int row, int col) override;
     bool CommitEdit(int row, int col, const std::string& text) override;
     bool CommitList(int row, int col, int entry) override;
@@ -60,6 +62,7 @@ protected:
     virtual void OnSetFixText(const GridCellInfo& cell, const std::string& text);
     // Refuses the typed text with the reason in a message box; the editor stays open.
     void RefuseInput(const std::string& reason);
+    void RefuseInput(const std::string& reason, const std::string& caption);
 
 private:
     VCmdData* m_cmd = nullptr;

@@ -218,6 +218,11 @@ std::vector<std::string> CVSheet::ListEntriesAt(int, int)
     return {};
 }
 
+std::size_t CVSheet::TextBytesAt(int, int) const
+{
+    return 0;
+}
+
 bool CVSheet::CommitEdit(int, int, const std::string&)
 {
     return false;

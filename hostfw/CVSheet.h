@@ -61,6 +61,9 @@ public:
     virtual std::vector<std::string> ListEntriesAt(int row, int col);
     virtual bool CommitEdit(int row, int col, const std::string& text);
     virtual bool CommitList(int row, int col, int entry);
+    // The most bytes the CP932 form of a text typed into the cell may take; 0 when the
+    // cell sets no limit (the default).
+    virtual std::size_t TextBytesAt(int row, int col) const;
     // Whether the last CommitEdit refused the text as input (default: never).
     virtual bool InputRefused() const { return false; }
 

@@ -211,10 +211,18 @@ QFont FormLayout::Font(double pt, bool bold) const
 QStringList FormLayout::BreakLine(const QString& text, double width,
                                   const std::function<double(const QString&)>& advance)
 {
+    return BreakLine(text, [width](int) { return width; }, advance);
+}
+
+QStringList FormLayout::BreakLine(const QString& text, const std::function<double(int line)>& widthOfLine,
+                                  const std::function<double(const QString&)>& advance)
+{
+    std::vector<qsizetype> starts;
+    // Whether text[from, to) fits as the line that starts there.
     const auto fits = [&](qsizetype from, qsizetype to) {
+        const double width = widthOfLine(static_cast<int>(starts.size()) - 1);
         return advance(RightTrimmed(text.mid(from, to - from))) <= width + 0.01;
     };
-    std::vector<qsizetype> starts;
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {

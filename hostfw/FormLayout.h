@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostfw/HostTypes.h"
+
 #include <QFont>
 #include <QRectF>
 #include <QStringList>
@@ -66,6 +68,10 @@ public:
     // the line above can give it company.
     static QStringList BreakLine(const QString& text, double width,
                                  const std::function<double(const QString&)>& advance);
+    // The same rules with a width for each line (by its index from 0): a form field's
+    // first line may be cut shorter or longer than the lines that go on from it.
+    HOSTFW_API static QStringList BreakLine(const QString& text, const std::function<double(int line)>& width,
+                                            const std::function<double(const QString&)>& advance);
 
 private:
     struct MeasuredRow;

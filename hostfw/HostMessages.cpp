@@ -26,7 +26,9 @@ int HostMessageBox(const std::string& text, const std::string& caption, unsigned
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         return tessara::MessageBox(text, caption, flags);
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return (flags & 0x0Fu) == kMbYesNo ? kIdYes : kIdOk;
+    if ((flags & 0x0Fu) != kMbYesNo)
+        return kIdOk;
+    return (flags & kMbDefButton2) != 0 ? kIdNo : kIdYes;
 }
 
 HostMessageHandler SetHostMessageHandler(HostMessageHandler handler)

@@ -39,6 +39,7 @@ inline constexpr unsigned kMbIconHand = tessara::MB_ICONHAND;
 inline constexpr unsigned kMbIconQuestion = tessara::MB_ICONQUESTION;
 inline constexpr unsigned kMbIconExclamation = tessara::MB_ICONEXCLAMATION;
 inline constexpr unsigned kMbIconInformation = tessara::MB_ICONINFORMATION;
+inline constexpr unsigned kMbDefButton2 = tessara::MB_DEFBUTTON2;
 inline constexpr unsigned kMbTaskModal = 0x2000;
 inline constexpr int kIdOk = tessara::IDOK;
 inline constexpr int kIdCancel = tessara::IDCANCEL;

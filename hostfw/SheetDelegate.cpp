@@ -1,7 +1,9 @@
 #include "hostfw/SheetDelegate.h"
 
+#include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CVSheet.h"
 #include "hostfw/UiGuard.h"
+#include "platform/Cp932.h"
 
 #include <algorithm>
 
@@ -9,10 +11,12 @@
 #include <QStyle>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringList>
+#include <QValidator>
 #include <QWheelEvent>
 
 namespace {
@@ -62,6 +66,29 @@ private:
     bool m_stepping = false;
 };
 
+// The cell's field holds at most limit bytes in its CP932 form: a key or a paste that
+// would make the text longer is refused whole, so nothing typed is cut off unseen.
+class Cp932LimitValidator : public QValidator {
+public:
+    Cp932LimitValidator(std::size_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return tessara::Cp932Length(input.toStdString()) <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    std::size_t m_limit;
+};
+
+// The line a person types into: the line edit, or an editable drop-down's.
+QLineEdit* TypedLine(QWidget* editor)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(editor);
+}
+
 } // namespace
 
 SheetDelegate::SheetDelegate(CVSheet& sheet, QObject* parent) : QStyledItemDelegate(parent), m_sheet(sheet) {}
@@ -70,16 +97,27 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const
 {
     const VstTemplate::Editor editor = m_sheet.EditorAt(index.row(), index.column());
+    const std::size_t limit =
+        UiGuard(std::size_t{0}, [&] { return m_sheet.TextBytesAt(index.row(), index.column()); });
     if (editor != VstTemplate::Editor::List && editor != VstTemplate::Editor::Switch &&
-        editor != VstTemplate::Editor::Choice)
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        editor != VstTemplate::Editor::Choice) {
+        QWidget* line = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(line); edit != nullptr && limit > 0)
+            edit->setValidator(new Cp932LimitValidator(limit, edit));
+        return line;
+    }
     auto* combo = new SheetComboBox(parent);
     combo->setEditable(editor == VstTemplate::Editor::List);
-    // A typed text stays a typed text: Return must not turn it into a new entry the
-    // sheet never offered.
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    // Nor is it completed to an entry behind the person's back: "全" stays "全".
-    combo->setCompleter(nullptr);
+    if (combo->isEditable()) {
+        // A typed text stays a typed text: Return must not turn it into a new entry
+        // the sheet never offered.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        // Nor is it completed to an entry behind the person's back: "全" stays "全".
+        // (A drop-down that takes no typing has no completer to remove.)
+        combo->setCompleter(nullptr);
+        if (limit > 0)
+            combo->setValidator(new Cp932LimitValidator(limit, combo));
+    }
     const std::vector<std::string> entries =
         UiGuard(std::vector<std::string>(), [&] { return m_sheet.ListEntriesAt(index.row(), index.column()); });
     QStringList offered;
@@ -112,6 +150,10 @@ void SheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         combo->setCurrentIndex(found);
         if (found < 0 && combo->isEditable())
             combo->setEditText(text);
+        // Opened by a typed key, the drop-down takes the key as the start of a new text,
+        // as a plain cell does.
+        if (combo->isEditable() && m_sheet.GetGrid() != nullptr && m_sheet.GetGrid()->OpeningByTyping())
+            combo->lineEdit()->selectAll();
         // A stored value the list does not hold (a grade 9 from an old part) stays shown
         // and no entry stands chosen: a Return without a pick keeps the value.
         if (found < 0 && !combo->isEditable())
@@ -145,16 +187,52 @@ void SheetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
 bool SheetDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
-    if (editor == nullptr || event->type() != QEvent::KeyPress)
+    if (editor == nullptr)
         return QStyledItemDelegate::eventFilter(object, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (event->type() == QEvent::FocusOut && m_committing)
+        return false;
+    if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(object, event);
-    // An open drop-down list takes its own Return (the pick).
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // An open drop-down list takes its own keys (Return is the pick).
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->view()->isVisible())
         return QStyledItemDelegate::eventFilter(object, event);
-    emit commitData(editor);
-    if (!m_sheet.InputRefused())
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return true;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CommitUnlessRefused(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    case Qt::Key_Tab:
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            break;
+        CommitUnlessRefused(editor, (key->modifiers() & Qt::ShiftModifier) ? QAbstractItemDelegate::EditPreviousItem
+                                                                            : QAbstractItemDelegate::EditNextItem);
+        return true;
+    case Qt::Key_Backtab:
+        CommitUnlessRefused(editor, QAbstractItemDelegate::EditPreviousItem);
+        return true;
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void SheetDelegate::CommitUnlessRefused(QWidget* editor, EndEditHint hint)
+{
+    const QPointer<QWidget> alive(editor);
+    {
+        const QScopedValueRollback<bool> committing(m_committing, true);
+        emit commitData(editor);
+    }
+    if (alive.isNull())
+        return;
+    if (!m_sheet.InputRefused()) {
+        emit closeEditor(editor, hint);
+        return;
+    }
+    // The person mends the refused text where it stands: all of it selected, the
+    // focus back in the cell after the message.
+    editor->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit* line = TypedLine(editor))
+        line->selectAll();
 }

@@ -17,10 +17,15 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:
-    // Return commits the editor and closes it, unless the sheet refused the text: then
-    // the editor stays open with what was typed.
+    // Return and Tab commit the editor and close it, unless the sheet refused the text:
+    // then the editor stays open with what was typed, selected, and keeps the focus.
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    void CommitUnlessRefused(QWidget* editor, EndEditHint hint);
+
     CVSheet& m_sheet;
+    // A commit is running: the box it may show takes the focus from the editor, which
+    // is no leaving of the cell.
+    bool m_committing = false;
 };

@@ -1,7 +1,5 @@
 #include "plugins/common/AdmittingPartList.h"
 
-#include "hostfw/HostMessages.h"
-
 #include <charconv>
 
 namespace plugcommon {
@@ -32,7 +30,8 @@ void AdmittingPartList::OnSetText(int flag, const GridCellInfo& cell, const std:
     }
     const PartRefusal refusal = CheckTypedPart(address, cell.code);
     if (refusal.Refused()) {
-        HostMessageBox(RefusalText(address, refusal), m_caption, kMbOk | kMbIconExclamation);
+        // Refused as input: the cell's editor keeps the number for the person to mend.
+        RefuseInput(RefusalText(address, refusal), m_caption);
         return;
     }
     CVSheetPartList::OnSetText(flag, cell, number);

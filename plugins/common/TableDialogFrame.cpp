@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -45,10 +46,22 @@ TableDialogFrame::TableDialogFrame(const PluginTable& table, VCmdData* cmd, std:
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_page = new QVBoxLayout();
+    // The tab strip and the buttons stand still whatever a tab holds: the top and
+    // header keep their heights, the page area is as tall as the tallest page (the
+    // strut beside it) and takes any room over; a page of fixed rows leaves it below
+    // its rows (the end spacer, which takes room only when no sheet of the page grows:
+    // the sheets have the stretch).
+    m_pageEnd = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_page->addSpacerItem(m_pageEnd);
+    m_pageStrut = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    auto* pageRow = new QHBoxLayout();
+    pageRow->setSpacing(0);
+    pageRow->addLayout(m_page, 1);
+    pageRow->addSpacerItem(m_pageStrut);
     BodyLayout()->addLayout(m_top);
-    BodyLayout()->addLayout(m_header, 2);
+    BodyLayout()->addLayout(m_header);
     BodyLayout()->addWidget(m_tabs);
-    BodyLayout()->addLayout(m_page, 3);
+    BodyLayout()->addLayout(pageRow, 1);
     m_csv = new QPushButton(QString::fromUtf8("CSVファイル出力"), this);
     m_csv->setObjectName("button12000");
     ButtonRow()->insertWidget(0, m_csv);
@@ -56,6 +69,7 @@ TableDialogFrame::TableDialogFrame(const PluginTable& table, VCmdData* cmd, std:
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         UiGuard(false, [&] {
             OnTabSelChange(index);
+            HoldTallestPage();
             GrowToShowWholePage();
             return true;
         });
@@ -78,10 +92,39 @@ void TableDialogFrame::GrowToShowWholePage()
         resize(width(), wanted);
 }
 
+void TableDialogFrame::showEvent(QShowEvent* event)
+{
+    HoldTallestPage();
+    CSvyPartDlg::showEvent(event);
+}
+
+void TableDialogFrame::HoldTallestPage()
+{
+    // Each page sheet as tall as it will be shown (a sheet of fixed rows is as tall as
+    // its rows); the pages that show two sheets at once may still grow the dialog.
+    int tallest = 0;
+    for (int i = 0; i < m_page->count(); ++i) {
+        if (const QWidget* sheet = m_page->itemAt(i)->widget())
+            tallest = std::max(tallest, std::clamp(sheet->sizeHint().height(), sheet->minimumHeight(),
+                                                   sheet->maximumHeight()));
+    }
+    if (m_pageStrut->sizeHint().height() == tallest)
+        return;
+    m_pageStrut->changeSize(0, tallest, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    BodyLayout()->invalidate();
+}
+
+void TableDialogFrame::PlaceInPage(QWidget& control)
+{
+    m_page->insertWidget(m_page->indexOf(m_pageEnd), &control, 1);
+}
+
 void TableDialogFrame::PlaceSheet(int controlId, CVSheet& sheet, Area area)
 {
-    QVBoxLayout* layout = area == Area::Top ? m_top : area == Area::Header ? m_header : m_page;
-    layout->addWidget(&sheet);
+    if (area == Area::Page)
+        PlaceInPage(sheet);
+    else
+        (area == Area::Top ? m_top : m_header)->addWidget(&sheet);
     DDX_VSheet(controlId, sheet);
 }
 
@@ -109,9 +152,10 @@ bool TableDialogFrame::SelectTab(int index)
 {
     if (index < 0 || index >= m_tabs->count())
         return false;
-    if (m_tabs->currentIndex() == index)
+    if (m_tabs->currentIndex() == index) {
         OnTabSelChange(index);
-    else
+        HoldTallestPage();
+    } else
         m_tabs->setCurrentIndex(index);
     return true;
 }

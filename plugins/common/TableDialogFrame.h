@@ -13,6 +13,7 @@ class CVSheet;
 class PartData;
 class QHBoxLayout;
 class QPushButton;
+class QSpacerItem;
 class QTabBar;
 class QVBoxLayout;
 
@@ -43,6 +44,8 @@ public:
 
     // Places a sheet bound to controlId in an area (DDX_VSheet with the frame's layout).
     void PlaceSheet(int controlId, CVSheet& sheet, Area area);
+    // Places another control of the pages (shown with some tab) below the page sheets.
+    void PlaceInPage(QWidget& control);
     void AddTab(const std::string& label);        // TCM_INSERTITEM
     int CurrentTab() const;
     int TabCount() const;
@@ -59,6 +62,8 @@ protected:
     // The plug-in's CSV command on the copy of the part data.
     virtual void RunCsvCommand(const PartData& copy) = 0;
     void OnCsvOutput();
+    // The page area takes the tallest page's height before the dialog is first sized.
+    void showEvent(QShowEvent* event) override;
 
     // Loads a sheet's template from the plug-in data folder, binds the sheet to the
     // part data as sheetNo and sizes it (AdjustWindowSize mode). False when the
@@ -80,11 +85,15 @@ protected:
 
 private:
     void GrowToShowWholePage();
+    // The page area keeps the height of the tallest page sheet.
+    void HoldTallestPage();
 
     const PluginTable& m_table;
     QVBoxLayout* m_top = nullptr;
     QVBoxLayout* m_header = nullptr;
     QVBoxLayout* m_page = nullptr;
+    QSpacerItem* m_pageEnd = nullptr;     // below the page's sheets, owned by m_page
+    QSpacerItem* m_pageStrut = nullptr;   // beside the page area, owned by its row
     QTabBar* m_tabs = nullptr;
     QPushButton* m_csv = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "hostfw/PartData.h"
 #include "plugins/common/FixedLengthCut.h"
 
+#include <algorithm>
+
 namespace plugcommon {
 
 XSvyPartVSheetBase::XSvyPartVSheetBase(QWidget* parent) : CSvyPartVSheet(parent) {}
@@ -16,6 +18,13 @@ void XSvyPartVSheetBase::OnGridGetDispInfo(GridDispInfo& info, int flag)
     if (flag == 0 && (info.mask & GridDispInfo::kMaskState) && (info.style & GridDispInfo::kStyleLockable) &&
         !(info.state & GridDispInfo::kStateReadOnly) && IsCellLocked(RowToRec(info.cell.row), info.cell.code))
         info.state |= GridDispInfo::kStateReadOnly;
+}
+
+std::size_t XSvyPartVSheetBase::TextBytesAt(int row, int col) const
+{
+    const std::size_t field = CSvyPartVSheet::TextBytesAt(row, col);
+    const std::optional<std::size_t> cut = FixedLengthCut::LimitOfCode(CellAt(row, col).code);
+    return field > 0 && cut ? std::min(field, *cut) : field;
 }
 
 void XSvyPartVSheetBase::OnGetFixText(const GridCellInfo& cell, std::string& text)

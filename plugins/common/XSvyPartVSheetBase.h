@@ -30,6 +30,9 @@ public:
     // code unchanged.
     virtual DWORD FillComboList(DWORD code) = 0;
 
+    // A fixed-length cell takes no more than its size.
+    std::size_t TextBytesAt(int row, int col) const override;
+
 protected:
     void OnGridGetDispInfo(GridDispInfo& info, int flag) override;
     void OnGetFixText(const GridCellInfo& cell, std::string& text) override;

@@ -102,7 +102,7 @@ BOOL CPartDlg::OnInitDialog()
         m_listCommands->OfferInContextMenu(*list);
 
     m_checkSurvey = new QCheckBox(QString::fromUtf8("点検測量結果を出力する"), this);
-    BodyLayout()->addWidget(m_checkSurvey);
+    PlaceInPage(*m_checkSurvey);
     connect(m_checkSurvey, &QCheckBox::clicked, this, [this] { OnCheckSurveyClicked(); });
 
     for (const char* label : kTabs)

@@ -12,8 +12,9 @@ namespace mod04827 {
 // Returns whether it cut.
 bool SplitText(std::string& source, std::string& tail, std::size_t width);
 
-// Cuts a user text into form lines: first at firstWidth, then at laterWidth, at most
-// `cuts` times; the rest is the last line.
+// Breaks a user text into form lines by the forms' Japanese line rules: the first
+// line within firstWidth CP932 bytes, the next within laterWidth, at most `cuts`
+// breaks; the rest is the last line. A text that fits the first line stays whole.
 std::vector<std::string> CutFormLines(std::string text, std::size_t firstWidth, std::size_t laterWidth, int cuts);
 
 }  // namespace mod04827

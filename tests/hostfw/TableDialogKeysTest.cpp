@@ -28,13 +28,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -59,6 +65,49 @@ bool WaitFor(const std::function<bool()>& ready)
     }
     return true;
 }
+
+// The message boxes as a person meets them: the real Qt boxes, not recorded answers.
+// Each box is answered with a key pressed where the box holds the keyboard, once it is
+// on screen; what it said and which button was its default are kept.
+class PersonAtTheBoxes {
+public:
+    struct Seen {
+        std::string text;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    };
+
+    explicit PersonAtTheBoxes(Qt::Key answer) : m_previous(SetHostMessageHandler({})), m_answer(answer)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { AnswerOpenBox(); });
+        m_poll.start(10);
+    }
+    ~PersonAtTheBoxes() { SetHostMessageHandler(m_previous); }
+    PersonAtTheBoxes(const PersonAtTheBoxes&) = delete;
+    PersonAtTheBoxes& operator=(const PersonAtTheBoxes&) = delete;
+
+    const std::vector<Seen>& Boxes() const { return m_seen; }
+
+private:
+    void AnswerOpenBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (m_answering || box == nullptr || !box->isVisible())
+            return;
+        const QScopedValueRollback<bool> answering(m_answering, true);
+        Seen seen{box->text().toStdString(), box->standardButton(box->defaultButton())};
+        // The box takes the keyboard as a window manager gives it a new window.
+        if (!TakeFocus(*box) || QApplication::focusWidget() == nullptr)
+            return;
+        m_seen.push_back(seen);
+        QTest::keyClick(QApplication::focusWidget(), m_answer);
+    }
+
+    HostMessageHandler m_previous;
+    Qt::Key m_answer;
+    QTimer m_poll;
+    bool m_answering = false;
+    std::vector<Seen> m_seen;
+};
 
 struct Plugin {
     const char* name;      // examples/<name>, plugins/<name>
@@ -178,19 +227,29 @@ protected:
         ASSERT_NE(focus, nullptr) << "nothing has the focus";
         QTest::keyClick(focus, key, modifiers);
     }
-    // Plain letters as key clicks; Japanese as the input method hands a confirmed text
-    // over.
+    // Plain letters as key clicks, each to where the focus is then (the first key on a
+    // selected cell opens its editor, which takes the next ones); Japanese as the input
+    // method hands it over: composed, then confirmed.
     void Type(const QString& text)
     {
-        QWidget* focus = Focused();
-        ASSERT_NE(focus, nullptr) << "nothing has the focus";
         bool ascii = true;
         for (const QChar c : text)
             ascii = ascii && c.unicode() < 0x80;
         if (ascii) {
-            QTest::keyClicks(focus, text);
+            for (const QChar c : text) {
+                QWidget* focus = Focused();
+                ASSERT_NE(focus, nullptr) << "nothing has the focus";
+                QTest::keyClicks(focus, QString(c));
+            }
             return;
         }
+        QWidget* focus = Focused();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QInputMethodEvent compose(text, {});
+        QApplication::sendEvent(focus, &compose);
+        // A grid keeps the focus until the composition is confirmed.
+        focus = Focused();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(focus, &commit);
@@ -511,5 +570,222 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NotInCp932", kLevelling, "grade1.json", "データ品質適用範囲", "地域한",
                                   "入力された文字列に使用できない文字が含まれています。", "4"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct TypedOverCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* label;   // an editable drop-down that holds a text
+    const char* typed;
+};
+
+class TypingOverTest : public TableDialogKeysTest, public ::testing::WithParamInterface<TypedOverCase> {};
+
+// A key typed on a selected drop-down cell opens it with the key as the start of a new
+// text: what the person types replaces the old text, as in a plain cell. F2 opens the
+// old text to be mended.
+TEST_P(TypingOverTest, TypingReplacesTheTextAndF2EditsIt)
+{
+    Open(GetParam().plugin, GetParam().example);
+    const SheetCell cell = Find(GetParam().label);
+    ASSERT_NE(cell.sheet, nullptr);
+    ASSERT_EQ(cell.sheet->EditorAt(cell.row, cell.col), VstTemplate::Editor::List);
+    const std::string before = cell.Text();
+    ASSERT_FALSE(before.empty()) << "the example leaves the cell empty";
+    const QString typed = QString::fromUtf8(GetParam().typed);
+
+    Select(cell);
+    Type(typed);
+    ASSERT_TRUE(WaitFor([&] { return EditorOpen(cell); })) << "typing opened no editor";
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || EditorClosed(cell); }));
+    ASSERT_FALSE(m_dialog.isNull()) << "Return closed the dialog";
+    EXPECT_EQ(cell.Text(), GetParam().typed) << "was " << before;
+
+    QWidget* editor = OpenEditor(cell);
+    ASSERT_NE(qobject_cast<QComboBox*>(editor), nullptr);
+    Type("+");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    EXPECT_EQ(cell.Text(), std::string(GetParam().typed) + "+");
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTable, TypingOverTest,
+    ::testing::Values(TypedOverCase{"levelling", kLevelling, "grade1.json", "データ品質適用範囲", "NEWAREA"},
+                      TypedOverCase{"levellingJapanese", kLevelling, "grade1.json", "データ品質適用範囲", "新しい地区"},
+                      TypedOverCase{"ctrlpoint", kControlPoints, "strict-network.json", "データ品質適用範囲", "NEW"},
+                      TypedOverCase{"gnss", kGnss, "control_survey.json", "個位置絶対方法", "NEW"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Esc asks before unsaved edits go, and いいえ is the box's default: a Return pressed
+// next, on the real box, keeps the dialog open with the edit.
+TEST_F(TableDialogKeysTest, EscThenReturnKeepsTheEdits)
+{
+    Open(kLevelling, "grade1.json");
+    const SheetCell cell = Find("総領域");
+    ASSERT_NE(cell.sheet, nullptr);
+    Select(cell);
+    Type("AREA2");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    ASSERT_EQ(cell.Text(), "AREA2");
+    ASSERT_TRUE(m_dialog->IsChanged());
+    PersonAtTheBoxes person(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !person.Boxes().empty() && QApplication::activeModalWidget() == nullptr; }))
+        << "Esc asked nothing";
+    ASSERT_EQ(person.Boxes().size(), 1u);
+    EXPECT_NE(person.Boxes()[0].text.find("保存していない変更"), std::string::npos) << person.Boxes()[0].text;
+    EXPECT_EQ(person.Boxes()[0].defaultButton, QMessageBox::No);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m_dialog.isNull()) << "Return on the question threw the edits away";
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->IsChanged());
+    EXPECT_EQ(cell.Text(), "AREA2");
+}
+
+// A typed part number the list refuses is shown with the reason on a real box; then the
+// cell's editor holds the number again, all of it selected, with the keyboard.
+TEST_F(TableDialogKeysTest, ARefusedPartNumberStaysSelectedInItsCell)
+{
+    Open(kLevelling, "grade1.json");
+    const SheetCell cell = Find("水準網平均計算");
+    ASSERT_NE(cell.sheet, nullptr);
+    const std::string before = cell.Text();
+    Select(cell);
+    {
+        PersonAtTheBoxes person(Qt::Key_Return);
+        Type("99999");
+        ASSERT_TRUE(WaitFor([&] { return EditorOpen(cell); }));
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !person.Boxes().empty() && QApplication::activeModalWidget() == nullptr; }))
+            << "the number was not refused";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(person.Boxes().size(), 1u);
+        EXPECT_NE(person.Boxes()[0].text.find("99999"), std::string::npos) << person.Boxes()[0].text;
+    }
+    ASSERT_FALSE(m_dialog.isNull());
+    ASSERT_TRUE(EditorOpen(cell)) << "the refused number was thrown away";
+    QWidget* editor = cell.Grid()->indexWidget(cell.Index());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "99999");
+    EXPECT_EQ(line->selectedText(), "99999");
+    EXPECT_EQ(Focused(), line) << "the keyboard is not in the cell";
+    EXPECT_EQ(cell.Text(), before);
+    // Typed again, the number replaces the selection.
+    Type("0");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    EXPECT_EQ(cell.Text(), "");
+}
+
+struct LimitCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* label;   // a plain text cell of 254 bytes
+};
+
+class TextLimitTest : public TableDialogKeysTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// A plain text cell's editor takes no more than the cell holds, counted in CP932 bytes:
+// a key that would overfill it is refused (a double-byte character where one byte is
+// left too), so the text stored is the text on screen.
+TEST_P(TextLimitTest, TheEditorTakesNoMoreThanTheCellHolds)
+{
+    Open(GetParam().plugin, GetParam().example);
+    const SheetCell cell = Find(GetParam().label);
+    ASSERT_NE(cell.sheet, nullptr);
+    ASSERT_EQ(cell.sheet->EditorAt(cell.row, cell.col), VstTemplate::Editor::Text);
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor(cell));
+    ASSERT_NE(line, nullptr);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    const QString full = QString(125, QChar(0x3042)) + "abc";   // 250 + 3 bytes
+    Type(full.left(125));
+    Type("abc");
+    ASSERT_EQ(line->text(), full);
+    Type(QString::fromUtf8("い"));   // 255 bytes: refused
+    EXPECT_EQ(line->text(), full);
+    Type("d");                       // 254
+    Type("e");                       // 255: refused
+    EXPECT_EQ(line->text(), full + "d");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    EXPECT_EQ(QString::fromStdString(cell.Text()), full + "d");
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainTextCells, TextLimitTest,
+                         ::testing::Values(LimitCase{"levelling", kLevelling, "grade1.json", "総領域"},
+                                           LimitCase{"ctrlpoint", kControlPoints, "strict-network.json", "総領域"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opening every kind of drop-down says nothing on the program's output: a drop-down
+// that takes no typing is given no completer to refuse.
+TEST_F(TableDialogKeysTest, DropDownsOpenWithoutWarnings)
+{
+    Open(kLevelling, "grade1.json");
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings.push_back(text.toStdString());
+    });
+    for (const char* label : {"個位置相対要求(自動/手入力)", "等級区分(1-5)", "データ品質適用範囲"}) {
+        const SheetCell cell = Find(label);
+        ASSERT_NE(cell.sheet, nullptr) << label;
+        ASSERT_NE(qobject_cast<QComboBox*>(OpenEditor(cell)), nullptr) << label;
+        Press(Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); })) << label;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// The tab strip and the buttons stand where they stood whatever the chosen tab holds,
+// one row or many.
+class StillLayoutTest : public TableDialogKeysTest, public ::testing::WithParamInterface<DropDownCase> {};
+
+TEST_P(StillLayoutTest, TheTabStripAndButtonsDoNotMove)
+{
+    Open(GetParam().plugin, GetParam().example);
+    auto* tabs = m_dialog->findChild<QTabBar*>("tab9000");
+    auto* ok = m_dialog->findChild<QPushButton*>("button1");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(ok, nullptr);
+    const auto place = [&](const QWidget* w) { return w->mapTo(m_dialog.data(), QPoint(0, 0)); };
+    QCoreApplication::processEvents();
+    const QPoint tabsAt = place(tabs);
+    const QPoint okAt = place(ok);
+    int tabCount = 0;
+    for (int tab = 0; m_dialog->SelectTab(tab); ++tab, ++tabCount) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(place(tabs), tabsAt) << "tab " << tabs->tabText(tab).toStdString();
+        EXPECT_EQ(place(ok), okAt) << "tab " << tabs->tabText(tab).toStdString();
+        // The page starts right below the strip, whatever room it leaves below.
+        int pageTop = ok->mapTo(m_dialog.data(), QPoint(0, 0)).y();
+        const int stripBottom = place(tabs).y() + tabs->height();
+        for (CVPartVSheet* sheet : m_dialog->findChildren<CVPartVSheet*>()) {
+            const int top = place(sheet).y();
+            if (sheet->isVisible() && top >= stripBottom)
+                pageTop = std::min(pageTop, top);
+        }
+        EXPECT_LE(pageTop - stripBottom, 12) << "a gap above the page of tab " << tabs->tabText(tab).toStdString();
+    }
+    EXPECT_GE(tabCount, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, StillLayoutTest,
+                         ::testing::Values(DropDownCase{kLevelling, "grade1.json", ""},
+                                           DropDownCase{kControlPoints, "strict-network.json", ""},
+                                           DropDownCase{kGnss, "control_survey.json", ""}),
+                         [](const auto& info) { return std::string(info.param.plugin.name); });
 
 } // namespace

@@ -65,6 +65,14 @@ finish_host() {
   cat "$scratch/$1.out"
 }
 
+# Fails when parthost printed a line of its own kind's warnings (Qt's, for one): its
+# output carries only what it reports.
+only_parthost_lines() {
+  if grep -i 'warning\|qcompleter' "$scratch/$1.out" >&2; then
+    echo "parthost printed more than its report" >&2; exit 1
+  fi
+}
+
 # Waits until parthost has printed a line starting with the text.
 wait_line() {
   local out=$1 text=$2 deadline=$((SECONDS + 60))
@@ -128,7 +136,28 @@ finish_host typed
 grep -q '^EDIT closed with OK$' "$scratch/typed.out"
 csv=$(sed -n 's/^CSV //p' "$scratch/typed.out" | head -n 1)
 test -n "$csv"
-iconv -f CP932 -t UTF-8 "$csv" | grep -q 'NEWAREA'
+# Read whole first: grep -q leaving early would break iconv's pipe.
+text=$(iconv -f CP932 -t UTF-8 "$csv")
+grep -q 'NEWAREA' <<< "$text"
+
+# Typed straight onto the filled cell, NEWAREA replaces its text (Return confirms it).
+# Then Esc asks before the edit goes, and Return on that question answers いいえ: the
+# dialog stays with the edit, and OK writes exactly NEWAREA.
+start_interactive over --csv
+click_at over "cell 9002 0x6FFF0D0C"
+xdotool type "NEWAREA"
+xdotool key Return
+xdotool key Escape
+wait_line over 'MSG\[パート\] 保存していない変更があります'
+wait_focus "パート"
+xdotool key Return
+wait_line over 'ANSWER 7'
+click_at over OK
+finish_host over
+grep -q '^EDIT closed with OK$' "$scratch/over.out"
+csv=$(sed -n 's/^CSV //p' "$scratch/over.out" | head -n 1)
+text=$(iconv -f CP932 -t UTF-8 "$csv")
+grep -q '/levelDescription,.*,"NEWAREA"'$'\r''\?$' <<< "$text"
 
 # What the dialog shows is the person's to answer: ﾍﾙﾌﾟ, the CSV output's file chooser
 # (a name typed without its extension gets .CSV) and its closing message wait for keys
@@ -172,4 +201,6 @@ wait_line grade 'ANSWER 7'
 click_at grade OK
 finish_host grade
 test "$(grep '^STORED ' "$scratch/grade.out")" = "$(grep '^STORED ' "$scratch/grade-scripted.out")"
+only_parthost_lines grade
+only_parthost_lines over
 echo "parthost interactive: ok"

@@ -53,6 +53,58 @@ TEST(SplitText, FittingTextIsNotCut)
     EXPECT_EQ(tail, "unchanged");
 }
 
+std::string Repeat(const char* piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+struct ManualTextCase {
+    const char* name;
+    std::string text;
+    std::size_t firstWidth;
+    std::size_t laterWidth;
+    int cuts;
+};
+
+class ManualTextLines : public ::testing::TestWithParam<ManualTextCase> {};
+
+// A 手入力 text breaks into its form fields by the forms' own line rules: no line opens
+// with closing punctuation, the last line is never one character alone, each line
+// stays within its cut width, and nothing is lost.
+TEST_P(ManualTextLines, BreakByTheFormsLineRules)
+{
+    const ManualTextCase& c = GetParam();
+    const auto lines = CutFormLines(c.text, c.firstWidth, c.laterWidth, c.cuts);
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        joined += lines[i];
+        if (i < static_cast<std::size_t>(c.cuts)) {
+            EXPECT_LE(CpLen(lines[i]), i == 0 ? c.firstWidth : c.laterWidth) << "line " << i;
+        }
+        if (i == 0) continue;
+        for (const char* closing : {"。", "」", "、", "）"})
+            EXPECT_NE(lines[i].rfind(closing, 0), 0u) << "line " << i << " opens with " << closing << ": " << lines[i];
+    }
+    EXPECT_EQ(joined, c.text);
+    EXPECT_GT(CpLen(lines.back()), 2u) << "a lone last character: " << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualTextLines,
+    ::testing::Values(
+        // The byte cut would open the second line with the full stop.
+        ManualTextCase{"FullStop", Repeat("あ", 39) + "。以上", 78, 78, 6},
+        ManualTextCase{"ClosingBracket", Repeat("あ", 37) + "（注）" + "いう", 78, 78, 6},
+        ManualTextCase{"CommaAfterAWideFirstLine", Repeat("い", 60) + "、確認した。", 120, 90, 4},
+        ManualTextCase{"ClosingQuote", Repeat("う", 40) + "」とした", 80, 60, 4},
+        // The byte cut would leave one character on the last line.
+        ManualTextCase{"LoneLastCharacter", Repeat("え", 40), 78, 78, 6},
+        ManualTextCase{"LoneLastAfterLaterWidth", Repeat("お", 71), 80, 60, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ZoneCase {
     int zone;
     const char* text;

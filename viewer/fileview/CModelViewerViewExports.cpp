@@ -5,6 +5,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "outside/StoreMarkers.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
 #include "platform/IProfile.h"
 #include "platform/MemoryProfile.h"
@@ -102,10 +103,12 @@ bool AnyShownTin(const CModelDataMng& store)
 }
 
 // The outcome of a slow save: a box, then the status text by message. 1 when saved.
-int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus)
+// A failure names the file and the reason.
+int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus,
+               const std::string& path, const std::string& reason = std::string())
 {
     if (!ok) {
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
+        Box(filetexts::SaveFailedText(path, reason), tessara::MB_OK | tessara::MB_ICONHAND);
         view.SendStatusText(failedStatus);
         return 0;
     }
@@ -243,8 +246,10 @@ int CModelViewerView::SaveFile(std::string path)
     const std::string shown = "[" + parts.name + parts.extension + "]";
     const std::string saving = "ファイルを保存しています・・・" + shown;
     const std::string saved = "保存しました" + shown;
-    const auto failed = [this] {
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
+    // The failure box says which file failed and why.
+    tessara::ResetLastSaveFailure();
+    const auto failed = [this, &path] {
+        Box(filetexts::SaveFailedText(path), tessara::MB_OK | tessara::MB_ICONHAND);
         SetMainFrameStatusText(filetexts::kSaveFailed);
         return 0;
     };
@@ -333,7 +338,7 @@ int CModelViewerView::SaveFile(std::string path)
     if (parts.lower == ".bmp") {
         m_files->currentFileName = path;
         return ReportSave(*this, TheExportHooks().writeBitmap(path), "画像ファイルを保存しました。",
-                          "画像ファイルを保存できませんでした。");
+                          "画像ファイルを保存できませんでした。", path);
     }
     // Not a format of ours: nothing written, nothing removed.
     return 0;
@@ -360,7 +365,8 @@ int CModelViewerView::SaveLasFile()
         PumpWhileWaiting);
     QApplication::restoreOverrideCursor();
     if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
-    return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。");
+    return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。",
+                      m_files->currentFileName, r.error);
 }
 
 int CModelViewerView::SaveLandXmlFile()
@@ -393,5 +399,6 @@ int CModelViewerView::SaveLandXmlFile()
         SendStatusText("LandXMLファイルの保存をキャンセルしました。");
         return 0;
     }
-    return ReportSave(*this, result != 0, "LandXMLファイルを保存しました。", "LandXMLファイルを保存できませんでした。");
+    return ReportSave(*this, result != 0, "LandXMLファイルを保存しました。", "LandXMLファイルを保存できませんでした。",
+                      m_files->currentFileName);
 }

@@ -366,7 +366,7 @@ int CModelViewerView::SaveLasFile()
     QApplication::restoreOverrideCursor();
     if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
     return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。",
-                      m_files->currentFileName, r.error);
+                      m_files->currentFileName, r.notStarted.empty() ? std::string() : "変換ツールを起動できませんでした。");
 }
 
 int CModelViewerView::SaveLandXmlFile()

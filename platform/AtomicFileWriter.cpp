@@ -149,9 +149,14 @@ bool AtomicFileWriter::Open()
 {
     Discard();
     m_failed = false;
-    // Only a regular file is replaced; a link is followed to the file it names.
+    // Only a regular file is replaced; a link is followed to the file it names. A
+    // folder in the target's place is no file to open either, but the writing goes
+    // on until the commit refuses it, as when the disk fails: callers that tell a
+    // failed open from a failed write keep telling it as before.
     int existingMode = -1;
-    const std::optional<std::string> target = ReplaceableTarget(m_targetPath, &existingMode);
+    struct stat existing {};
+    const bool folder = ::lstat(m_targetPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
+    const std::optional<std::string> target = folder ? m_targetPath : ReplaceableTarget(m_targetPath, &existingMode);
     if (!target) {
         m_failed = true;
         return false;

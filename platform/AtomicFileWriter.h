@@ -35,7 +35,7 @@ std::optional<std::string> ReplaceableTarget(const std::string& path, int* exist
 // target stays as it was.
 //
 // Only regular files are ever replaced: a target that exists as anything else (a
-// folder, a FIFO, a device, a socket) is refused at Open(). A symbolic link is
+// FIFO, a device, a socket) is refused at Open(), a folder at Commit(). A symbolic link is
 // followed to the regular file it names, which is replaced (the link stays a link); a
 // link that names nothing or something other than a regular file is refused. A new
 // file gets 0666 less the umask, a replaced one keeps its mode.

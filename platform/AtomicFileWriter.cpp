@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,6 +35,27 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Six characters for a temporary name, as mkstemp would choose them.
+std::string RandomSuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        static std::atomic<std::uint64_t> counter{0};
+        std::uint64_t mix = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                            (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(mix);
+            mix = (mix >> 8) | (mix << 56);
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes) out += kChars[b % (sizeof kChars - 1)];
+    return out;
+}
+
+thread_local SaveFailure t_lastFailure;
+
 std::atomic<SaveStepHook> g_saveStepHook{nullptr};
 std::atomic<std::uint64_t> g_saveStepIndex{0};
 
@@ -42,6 +67,63 @@ void BeforeStep(SaveStep step)
 }
 
 } // namespace
+
+const SaveFailure& LastSaveFailure()
+{
+    return t_lastFailure;
+}
+
+void ResetLastSaveFailure()
+{
+    t_lastFailure = SaveFailure();
+}
+
+std::string SaveFailureReason(const SaveFailure& failure)
+{
+    switch (failure.kind) {
+    case SaveFailure::Kind::None: return "no failure";
+    case SaveFailure::Kind::NotRegularFile: return "the target exists and is not a regular file";
+    case SaveFailure::Kind::BadLink: return "the target is a link that names no regular file";
+    case SaveFailure::Kind::System: break;
+    }
+    return std::strerror(failure.error);
+}
+
+namespace {
+
+std::nullopt_t Record(const std::string& path, SaveFailure::Kind kind, int error)
+{
+    t_lastFailure.kind = kind;
+    t_lastFailure.error = error;
+    t_lastFailure.path = path;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReplaceableTarget(const std::string& path, int* existingMode)
+{
+    if (existingMode) *existingMode = -1;
+    struct stat target {};
+    if (::lstat(path.c_str(), &target) != 0) {
+        if (errno == ENOENT) return path;
+        return Record(path, SaveFailure::Kind::System, errno);
+    }
+    std::string resolved = path;
+    if (S_ISLNK(target.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) return Record(path, SaveFailure::Kind::BadLink, errno);
+        resolved = real;
+        std::free(real);
+        if (::lstat(resolved.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) {
+            return Record(path, SaveFailure::Kind::BadLink, 0);
+        }
+    } else if (!S_ISREG(target.st_mode)) {
+        return Record(path, SaveFailure::Kind::NotRegularFile, 0);
+    }
+    if (existingMode) *existingMode = static_cast<int>(target.st_mode & 07777);
+    return resolved;
+}
 
 SaveStepHook SetSaveStepHook(SaveStepHook hook)
 {
@@ -56,28 +138,52 @@ AtomicFileWriter::~AtomicFileWriter()
     Discard();
 }
 
+bool AtomicFileWriter::Refuse(SaveFailure::Kind kind, int error)
+{
+    Record(m_targetPath, kind, error);
+    m_failed = true;
+    return false;
+}
+
 bool AtomicFileWriter::Open()
 {
     Discard();
     m_failed = false;
-    // A hidden sibling: a save stopped half-way (the process killed) leaves nothing in
-    // the folder that a user would take for one of their files.
-    const std::size_t slash = m_targetPath.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string pattern = m_targetPath.substr(0, nameStart) + "." + m_targetPath.substr(nameStart) + ".~tmpXXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    m_appended = m_writebackStart = 0;
-    m_fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (m_fd < 0) {
+    // Only a regular file is replaced; a link is followed to the file it names. A
+    // folder in the target's place is no file to open either, but the writing goes
+    // on until the commit refuses it, as when the disk fails: callers that tell a
+    // failed open from a failed write keep telling it as before.
+    int existingMode = -1;
+    struct stat existing {};
+    const bool folder = ::lstat(m_targetPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
+    const std::optional<std::string> target = folder ? m_targetPath : ReplaceableTarget(m_targetPath, &existingMode);
+    if (!target) {
+        m_failed = true;
         return false;
     }
-    m_tempPath = buffer.data();
-    // mkostemp makes the file 0600; a replaced file keeps its mode, a new one gets
-    // the usual 0644.
-    struct stat target {};
-    const mode_t mode = ::stat(m_targetPath.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
-    ::fchmod(m_fd, mode);
+    m_writePath = *target;
+    // A hidden sibling: a save stopped half-way (the process killed) leaves nothing in
+    // the folder that a user would take for one of their files. Made as any new file
+    // is (0666 less the umask); a replaced file's mode is kept.
+    const std::size_t slash = m_writePath.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string prefix = m_writePath.substr(0, nameStart) + "." + m_writePath.substr(nameStart) + ".~tmp";
+    m_appended = m_writebackStart = 0;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        std::string candidate = prefix + RandomSuffix();
+        m_fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_tempPath = std::move(candidate);
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (m_fd < 0) {
+        return Refuse(SaveFailure::Kind::System, errno);
+    }
+    if (existingMode >= 0) {
+        ::fchmod(m_fd, static_cast<mode_t>(existingMode));
+    }
     return true;
 }
 
@@ -95,8 +201,7 @@ bool AtomicFileWriter::WriteAt(std::uint64_t offset, const void* data, std::size
     struct stat written {};
     if (m_fd < 0 || ::fstat(m_fd, &written) != 0 || offset > static_cast<std::uint64_t>(written.st_size) ||
         size > static_cast<std::uint64_t>(written.st_size) - offset) {
-        m_failed = true;
-        return false;
+        return Refuse(SaveFailure::Kind::System, EINVAL);
     }
     return WriteAll(data, size, static_cast<std::int64_t>(offset));
 }
@@ -112,8 +217,7 @@ bool AtomicFileWriter::WriteAll(const void* data, std::size_t size, std::int64_t
             if (errno == EINTR) {
                 continue;
             }
-            m_failed = true;
-            return false;
+            return Refuse(SaveFailure::Kind::System, errno);
         }
         bytes += done;
         size -= static_cast<std::size_t>(done);
@@ -152,15 +256,28 @@ bool AtomicFileWriter::Finish(bool sync)
     }
     if (sync) BeforeStep(SaveStep::Sync);
     const bool synced = !sync || ::fsync(m_fd) == 0;
+    int error = synced ? 0 : errno;
     const bool closed = ::close(m_fd) == 0;
+    if (!closed && error == 0) error = errno;
     m_fd = -1;
-    if (synced && closed) BeforeStep(SaveStep::Rename);
-    if (!synced || !closed || ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
+    if (!synced || !closed) {
         Discard();
-        return false;
+        return Refuse(SaveFailure::Kind::System, error);
+    }
+    // Whatever took the target's place meanwhile is left alone unless it is a file.
+    struct stat target {};
+    if (::lstat(m_writePath.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        Discard();
+        return Refuse(SaveFailure::Kind::NotRegularFile, 0);
+    }
+    BeforeStep(SaveStep::Rename);
+    if (::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) {
+        error = errno;
+        Discard();
+        return Refuse(SaveFailure::Kind::System, error);
     }
     m_tempPath.clear();
-    if (sync) SyncFolder(ParentFolder(m_targetPath));
+    if (sync) SyncFolder(ParentFolder(m_writePath));
     return true;
 }
 

@@ -2,15 +2,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessara {
 
+// Why the last atomic save of this thread failed: the target path as the caller named
+// it, the kind and, for system errors, errno.
+struct SaveFailure {
+    enum class Kind { None, NotRegularFile, BadLink, System };
+    Kind kind = Kind::None;
+    int error = 0;
+    std::string path;
+};
+// The last failure of an AtomicFileWriter on this thread (Kind::None when none since
+// ResetLastSaveFailure()). Callers that report a failed save read it to say why.
+const SaveFailure& LastSaveFailure();
+void ResetLastSaveFailure();
+// A short English reason for the log ("not a regular file", strerror text).
+std::string SaveFailureReason(const SaveFailure& failure);
+
+// Where a file saved under path lands: path itself when nothing or a regular file is
+// there, the regular file a link at path names. nullopt for anything else, with the
+// reason in LastSaveFailure(). *existingMode gets the mode of the file replaced, or
+// -1 when there is none.
+std::optional<std::string> ReplaceableTarget(const std::string& path, int* existingMode = nullptr);
+
 // Writes a file so that the previous one survives until the new one is complete:
 // the bytes go to a hidden sibling temporary file, which Commit() syncs to disk and renames
 // over the target. Destroyed without Commit(), it removes the temporary file and the
 // target stays as it was.
+//
+// Only regular files are ever replaced: a target that exists as anything else (a
+// FIFO, a device, a socket) is refused at Open(), a folder at Commit(). A symbolic link is
+// followed to the regular file it names, which is replaced (the link stays a link); a
+// link that names nothing or something other than a regular file is refused. A new
+// file gets 0666 less the umask, a replaced one keeps its mode.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string targetPath);
@@ -19,7 +47,7 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file beside the target. False when the folder is missing
-    // or not writable.
+    // or not writable, or the target is not a regular file (LastSaveFailure() says why).
     bool Open();
     // Appends bytes; false on any write error (the commit will then fail too).
     bool Write(const void* data, std::size_t size);
@@ -46,8 +74,10 @@ private:
     // Writes at the end (offset < 0) or at the offset, retrying short writes.
     bool WriteAll(const void* data, std::size_t size, std::int64_t offset);
     bool Finish(bool sync);
+    bool Refuse(SaveFailure::Kind kind, int error);
 
     std::string m_targetPath;
+    std::string m_writePath;    // the file replaced: the target, or the file its link names
     std::string m_tempPath;
     int m_fd = -1;
     bool m_failed = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -114,13 +116,9 @@ bool DeleteFile(const std::string& path)
 
 bool CopyFileOver(const std::string& from, const std::string& to)
 {
-    const UniqueFd file(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd file(OpenRegularFile(from, nullptr));
     const int in = file.Get();
     if (in < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
         return false;
     }
     AtomicFileWriter writer(to);
@@ -148,7 +146,12 @@ bool CopyFileOver(const std::string& from, const std::string& to)
 
 bool RenameOver(const std::string& from, const std::string& to)
 {
-    if (::rename(from.c_str(), to.c_str()) == 0) {
+    // As every save: only a regular file is replaced, a link's file in its place.
+    const std::optional<std::string> target = ReplaceableTarget(to);
+    if (!target) {
+        return false;
+    }
+    if (::rename(from.c_str(), target->c_str()) == 0) {
         return true;
     }
     if (errno != EXDEV) {
@@ -208,28 +211,72 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes)
     return writer.Open() && writer.Write(bytes) && writer.Commit();
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+int OpenRegularFile(const std::string& path, std::uint64_t* size, std::string* error)
 {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        return -1;
+    };
+    // Looked at before opening: opening a device or a FIFO may wait or act.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
+    }
+    // Non-blocking, in case something else took the name since.
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.Valid()) {
+        return refuse(std::strerror(errno));
+    }
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
+    }
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    if (size) *size = static_cast<std::uint64_t>(info.st_size);
+    return file.Release();
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string* error)
+{
+    std::uint64_t size = 0;
+    const UniqueFd file(OpenRegularFile(path, &size, error));
     const int fd = file.Get();
     if (fd < 0) {
         return std::nullopt;
     }
+    if (size > maxBytes) {
+        if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
+            if (error) *error = std::strerror(errno);
             return std::nullopt;
         }
         if (got == 0) {
-            return bytes;
+            break;    // the file shrank meanwhile: what is there is all
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        have += static_cast<std::size_t>(got);
     }
+    bytes.resize(have);
+    return bytes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    return ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max());
 }
 
 } // namespace tessara

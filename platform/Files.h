@@ -32,11 +32,13 @@ bool MakeFolders(const std::string& folder);
 // Removes a file; false when it did not exist or could not be removed.
 bool DeleteFile(const std::string& path);
 
-// Copies from over to (replacing it atomically); false leaves to as it was.
+// Copies the regular file from over to (replacing it atomically); false leaves to as
+// it was.
 bool CopyFileOver(const std::string& from, const std::string& to);
 
 // Moves from to to, replacing to; works across file systems by copying. False leaves
-// both as they were.
+// both as they were. As with AtomicFileWriter, only a regular file at to is replaced
+// (a link's file in its place); anything else there is refused.
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Bytes available to the user on the file system holding path (statvfs).
@@ -56,7 +58,18 @@ std::vector<FileEntry> ListFiles(const std::string& folder, std::string_view ext
 // Writes bytes to path through an AtomicFileWriter.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes);
 
-// The whole file; nullopt when it cannot be read.
+// Opens path for reading when it is a regular file (a link to one is followed), without
+// ever waiting: a FIFO, a device, a socket or a folder is refused, not opened for
+// reading. The descriptor (the caller closes it) and the file's size in *size; -1 when
+// it is not a regular file or cannot be opened, with an English reason in *error.
+int OpenRegularFile(const std::string& path, std::uint64_t* size, std::string* error = nullptr);
+
+// The whole of a regular file, at most maxBytes; nullopt when it cannot be read, is
+// not a regular file or is larger than maxBytes (the reason in *error). Reads only
+// the size the file had when opened, so a file that grows meanwhile cannot keep it
+// reading.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes,
+                                         std::string* error = nullptr);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 } // namespace tessara

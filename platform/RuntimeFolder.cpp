@@ -16,7 +16,7 @@ bool IsPrivateFolder(const std::string& path)
            (info.st_mode & 077) == 0;
 }
 
-std::optional<std::string> RuntimeFolder(std::string* error)
+std::string RuntimeFolderPath()
 {
     std::string folder;
     const char* overridden = std::getenv("TESSARA_PIPE_DIR");
@@ -28,15 +28,24 @@ std::optional<std::string> RuntimeFolder(std::string* error)
     } else {
         const std::string temp = TempFolder();
         if (temp.empty()) {
-            if (error) {
-                *error = "no private temporary folder";
-            }
-            return std::nullopt;
+            return {};
         }
         folder = temp + "run";
     }
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
+    }
+    return folder;
+}
+
+std::optional<std::string> RuntimeFolder(std::string* error)
+{
+    const std::string folder = RuntimeFolderPath();
+    if (folder.empty()) {
+        if (error) {
+            *error = "no private temporary folder";
+        }
+        return std::nullopt;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         if (error) {

@@ -11,6 +11,10 @@ namespace tessara {
 // open to others or not a real folder is refused: nullopt, with the reason in *error.
 std::optional<std::string> RuntimeFolder(std::string* error = nullptr);
 
+// The folder RuntimeFolder() takes, whether it is usable or not (for telling the user
+// which one is refused); empty when there is none to name.
+std::string RuntimeFolderPath();
+
 // True for a real folder (not a link) owned by this user and closed to everyone else.
 bool IsPrivateFolder(const std::string& path);
 

@@ -5,7 +5,9 @@
 #include "platform/IniProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/QtTranslations.h"
+#include "platform/Log.h"
 #include "platform/RecentFileList.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstanceGuard.h"
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/app/CMainFrame.h"
@@ -17,6 +19,9 @@
 
 namespace {
 constexpr int kRecentFileCount = 4;
+constexpr const char* kUnsafeRuntimeFolder =
+    "実行用フォルダがこのユーザー専用ではないため使用できません。\n"
+    "ORVANEとの連携と二重起動の確認は行われません。";
 }
 
 CQuonEditorViewApp::CQuonEditorViewApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -38,7 +43,20 @@ CQuonEditorViewApp::~CQuonEditorViewApp()
 bool CQuonEditorViewApp::AcquireSingleInstance(std::unique_ptr<tessara::SingleInstanceGuard>& guard)
 {
     guard = std::make_unique<tessara::SingleInstanceGuard>(tessara::SingleInstanceGuard::kViewerName);
-    if (!guard->AlreadyExists()) return true;
+    if (!guard->AlreadyExists()) {
+        if (!guard->Held()) {
+            // Without a private runtime folder there is no pipe for the host and no
+            // guard against a second copy: the viewer runs, and the user hears why
+            // the host cannot reach it.
+            std::string error;
+            if (!tessara::RuntimeFolder(&error)) {
+                tessara::Log("runtime folder refused (%s): no host pipe, no single-instance guard", error.c_str());
+                tessara::MessageBox(std::string(kUnsafeRuntimeFolder) + "\n" + tessara::RuntimeFolderPath(),
+                                    "ORVANE SurfLook(Free)", tessara::MB_OK | tessara::MB_ICONWARNING);
+            }
+        }
+        return true;
+    }
     guard.reset();
     tessara::MessageBox("SurfLook(Free) は既に起動しています。", "ORVANE SurfLook(Free)", tessara::MB_OK);
     return false;

@@ -73,6 +73,13 @@ struct ByteReader {
     std::size_t Left() const { return bytes.size() - at; }
 };
 
+// One log line for a file the host asked for that could not be written, with the reason.
+void LogWriteFailure(const char* what, const std::string& path)
+{
+    tessara::Log("cannot write %s %s: %s", what, path.c_str(),
+                 tessara::SaveFailureReason(tessara::LastSaveFailure()).c_str());
+}
+
 }  // namespace
 
 bool ExchangeFile::Step(std::int64_t maximum, std::int64_t position)
@@ -210,7 +217,7 @@ int ExchangeFile::WriteExchangeFile(const std::string& path, int contentFlags, i
 {
     BufferedFileWriter out(path);
     if (!out.Open()) {
-        tessara::Log("cannot create the exchange file %s", path.c_str());
+        LogWriteFailure("the exchange file", path);
         return 0;
     }
     out.Put(kMagic);
@@ -240,8 +247,13 @@ int ExchangeFile::WriteExchangeFile(const std::string& path, int contentFlags, i
         }
         items += *points;
     }
-    if (items > kInt32Max || !out.Commit()) {
-        tessara::Log("cannot write the exchange file %s", path.c_str());
+    if (items > kInt32Max) {
+        tessara::Log("exchange file %s not written: more items than the file holds", path.c_str());
+        out.Discard();
+        return 0;
+    }
+    if (!out.Commit()) {
+        LogWriteFailure("the exchange file", path);
         return 0;
     }
     return int(items);
@@ -250,7 +262,7 @@ int ExchangeFile::WriteExchangeFile(const std::string& path, int contentFlags, i
 HostPolygonList ReadHostPolygonList(const std::string& path)
 {
     HostPolygonList list;
-    const auto bytes = tessara::ReadWholeFile(path);
+    const auto bytes = tessara::ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), &list.error);
     if (!bytes) return list;
     ByteReader in{*bytes};
     std::uint32_t magic = 0;
@@ -281,11 +293,15 @@ int ExchangeFile::ExportPointsInPolygons(const std::string& path)
 {
     const HostPolygonList list = ReadHostPolygonList(path);
     if (!list.hostFile && tessara::FileExists(path)) {
-        tessara::Log("%s is not a host polygon file; left as it is", path.c_str());
+        tessara::Log("points in polygons not written: %s is not a host polygon file (%s); left as it is", path.c_str(),
+                     list.error.empty() ? "wrong magic" : list.error.c_str());
         return 0;
     }
     BufferedFileWriter out(path);
-    if (!out.Open()) return 0;
+    if (!out.Open()) {
+        LogWriteFailure("the points in polygons", path);
+        return 0;
+    }
     out.Put(kMagic);
     out.Put(kVersion);
     out.Put(std::int32_t(list.polygons.size()));
@@ -346,7 +362,11 @@ int ExchangeFile::ExportPointsInPolygons(const std::string& path)
                 }
             }
         }
-        if (total + std::int64_t(taken.size()) > kInt32Max) return 0;
+        if (total + std::int64_t(taken.size()) > kInt32Max) {
+            tessara::Log("points in polygons not written to %s: more points than the file holds", path.c_str());
+            out.Discard();
+            return 0;
+        }
         out.Put(std::int32_t(taken.size()));
         for (const auto& p : taken) {
             out.Put(p[0]);
@@ -356,7 +376,7 @@ int ExchangeFile::ExportPointsInPolygons(const std::string& path)
         total += std::int64_t(taken.size());
     }
     if (!out.Commit()) {
-        tessara::Log("cannot write the points in polygons to %s", path.c_str());
+        LogWriteFailure("the points in polygons", path);
         return 0;
     }
     return int(total);
@@ -373,7 +393,10 @@ int ExchangeFile::WriteShownTins(const std::string& path)
         if (TinShown(m_store.m_viewCloud)) tins.push_back(&m_store.m_viewCloud);
     }
     BufferedFileWriter out(path);
-    if (!out.Open()) return 0;
+    if (!out.Open()) {
+        LogWriteFailure("the shown TINs", path);
+        return 0;
+    }
     out.Put(kMagic);
     out.Put(kVersion);
     out.Put(std::int32_t(tins.size()));
@@ -390,6 +413,14 @@ int ExchangeFile::WriteShownTins(const std::string& path)
             for (std::uint32_t i : t.m_idx) out.Put(std::int32_t(i));
         triangles += tin->GetTriangleCount();
     }
-    if (triangles > kInt32Max || !out.Commit()) return 0;
+    if (triangles > kInt32Max) {
+        tessara::Log("shown TINs not written to %s: more triangles than the file holds", path.c_str());
+        out.Discard();
+        return 0;
+    }
+    if (!out.Commit()) {
+        LogWriteFailure("the shown TINs", path);
+        return 0;
+    }
     return int(triangles);
 }

@@ -90,6 +90,7 @@ private:
 //! Counts are bounded by the bytes left; nullopt for a file that is not the host's.
 struct HostPolygonList {
     bool hostFile = false;               // magic matched
+    std::string error;                   // why the file could not be read
     std::vector<std::vector<PT>> polygons;
 };
 HostPolygonList ReadHostPolygonList(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/Parallel.h"
 #include "platform/Cp932.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -88,15 +89,18 @@ ModelArchive ModelArchive::ForLoadingFile(const std::string& path)
 {
     ModelArchive ar;
     ar.m_storing = false;
-    ar.m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (ar.m_fd < 0 || ::fstat(ar.m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ar.Fail("the file cannot be opened");
+    // Only a regular file is read, and it is never waited for: a FIFO or a device
+    // under the name is refused at once. Reads end at the size it had when opened.
+    std::uint64_t size = 0;
+    std::string error;
+    ar.m_fd = tessara::OpenRegularFile(path, &size, &error);
+    if (ar.m_fd < 0) {
+        ar.Fail(("the file cannot be opened: " + error).c_str());
         return ar;
     }
-    ar.m_fileRest = std::uint64_t(st.st_size);
-    ar.m_fileSize = std::uint64_t(st.st_size);
-    ar.m_buffer.resize(std::min<std::uint64_t>(kBufferBytes, std::max<std::uint64_t>(st.st_size, 64)));
+    ar.m_fileRest = size;
+    ar.m_fileSize = size;
+    ar.m_buffer.resize(std::min<std::uint64_t>(kBufferBytes, std::max<std::uint64_t>(size, 64)));
     return ar;
 }
 

@@ -36,6 +36,7 @@ PipeCommandDispatcher::Outcome PipeCommandDispatcher::DispatchUnguarded(PipeMess
         const auto path = PipePathAt(message, PipeMessage::kPathOffset);
         if (!path) {
             // No terminator within the field, or not CP932: nothing to act on.
+            tessara::Log("pipe command %u refused: its path has no terminator or is not CP932", unsigned(code));
             message.SetResult(0);
             if (code == kWriteExchange) message.SetInt32At(PipeMessage::kItemCountOffset, 0);
             if (code == kPointsInPolygons || code == kWriteShownTins)

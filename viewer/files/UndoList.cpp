@@ -16,6 +16,7 @@ std::string UndoList::SlotName(int slot) const
 
 std::optional<std::string> UndoList::ReserveSlot()
 {
+    if (!Usable()) return std::nullopt;
     std::lock_guard lock(m_mutex);
     for (int slot = 0; slot < kSlots; ++slot) {
         std::string name = SlotName(slot);
@@ -51,7 +52,7 @@ std::optional<std::string> UndoList::TakeNewest()
 void UndoList::Clear()
 {
     std::lock_guard lock(m_mutex);
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kSlots && Usable(); ++slot) {
         const std::string name = SlotName(slot);
         if (tessara::FileExists(name)) tessara::DeleteFile(name);
     }

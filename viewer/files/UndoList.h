@@ -13,8 +13,12 @@ class UndoList {
 public:
     static constexpr int kSlots = 20;
 
-    // folder ends with '/' (the user's private temporary folder).
+    // folder ends with '/' (the view's own scratch folder); empty when there is none:
+    // the list then never hands out a slot and clears nothing.
     UndoList(std::uint16_t id, std::string folder);
+
+    // False without a folder: no snapshot can be kept.
+    bool Usable() const { return !m_folder.empty(); }
 
     std::string SlotName(int slot) const;
     // Chooses the file of a new snapshot and appends it as the newest entry: the

@@ -12,6 +12,10 @@
 #include <mutex>
 #include <string>
 
+namespace tessara {
+class ScratchFolder;
+}
+
 class PipeServer;
 class PipeCommandTarget;
 
@@ -23,8 +27,13 @@ struct ViewFilesState {
     ~ViewFilesState();
 
     ModelViewState scene;                   // guarded by the view mutex
+    // This view's own folder for its undo snapshots (null when none could be made:
+    // undo is then off); removed with its files when the view ends.
+    std::unique_ptr<tessara::ScratchFolder> scratch;
     UndoList undo0;
     UndoList undo1;
+    // Set once the user has been told that undo is off.
+    std::atomic<bool> undoOffTold{false};
 
     // Set while the view runs work that pipe commands 1, 18, 19, 20 and 21 must not
     // interrupt; cleared by the load-finished handlers.

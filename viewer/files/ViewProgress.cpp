@@ -1,6 +1,10 @@
 #include "viewer/files/ViewProgress.h"
 
+#include "platform/AtomicFileWriter.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int ViewProgress::Answer(int promptOpen, int abortRequested)
 {
@@ -38,3 +42,37 @@ std::optional<std::string> ViewProgress::LandXmlFinishedText(long long code)
     if (code == -2) return std::nullopt;
     return std::string(code == -1 ? "LandXMLファイルの読み込みに失敗しました。" : "処理を終了しました（LandXMLファイル）");
 }
+
+namespace filetexts {
+namespace {
+
+std::string ReasonText(const tessara::SaveFailure& failure)
+{
+    using Kind = tessara::SaveFailure::Kind;
+    if (failure.kind == Kind::NotRegularFile) return "保存先は通常のファイルではありません。";
+    if (failure.kind == Kind::BadLink) return "保存先のリンクが通常のファイルを指していません。";
+    switch (failure.error) {
+    case ENOSPC:
+    case EDQUOT: return kNoDiskSpace;
+    case EACCES:
+    case EPERM: return "保存先に書き込む権限がありません。";
+    case ENOENT:
+    case ENOTDIR: return "保存先のフォルダが見つかりません。";
+    case EROFS: return "保存先は読み取り専用です。";
+    case ENAMETOOLONG: return "ファイル名が長すぎます。";
+    default: return std::string("書き込みエラー（") + std::strerror(failure.error) + "）";
+    }
+}
+
+}  // namespace
+
+std::string SaveFailedText(const std::string& path, const std::string& otherReason)
+{
+    const tessara::SaveFailure& failure = tessara::LastSaveFailure();
+    if (failure.kind != tessara::SaveFailure::Kind::None)
+        return std::string(kSaveFailed) + "\n" + failure.path + "\n" + ReasonText(failure);
+    return std::string(kSaveFailed) + "\n" + path + "\n" +
+           (otherReason.empty() ? std::string("ファイルを書き込めませんでした。") : otherReason);
+}
+
+}  // namespace filetexts

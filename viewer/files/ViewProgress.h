@@ -42,4 +42,11 @@ inline constexpr const char* kUndoRunning = "一つ前の操作を元に戻し�
 inline constexpr const char* kUndoDone = "処理完了（元に戻す）";
 inline constexpr const char* kLoadFailed = "データの読み込みに失敗しました。";
 inline constexpr const char* kLoadDone = "処理を終了しました（データの読み込み)";
+inline constexpr const char* kUndoOff = "一時フォルダを作成できないため、元に戻す操作は使用できません。";
+
+// The failed-save message naming the file and the reason: kSaveFailed, then the file
+// and the reason of the last atomic save failure of this thread
+// (tessara::LastSaveFailure(); the caller resets it when the save starts), or, when
+// none was recorded, path and otherReason.
+std::string SaveFailedText(const std::string& path, const std::string& otherReason = std::string());
 }  // namespace filetexts

@@ -5,6 +5,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "outside/StoreMarkers.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
 #include "platform/IProfile.h"
 #include "platform/MemoryProfile.h"
@@ -101,14 +102,16 @@ bool AnyShownTin(const CModelDataMng& store)
     return false;
 }
 
-// The outcome of a slow save: a box, then the status text by message. 1 when saved.
-int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus)
+// The outcome of a slow save: the status text by message, then a box. 1 when saved.
+// A failure names the file and the reason.
+int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus,
+               const std::string& path, const std::string& reason = std::string())
 {
     // The status tells the outcome before the box does: the box waits for the user,
     // and the status bar behind it must not still say the save is running.
     if (!ok) {
         view.SendStatusText(failedStatus);
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
+        Box(filetexts::SaveFailedText(path, reason), tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     }
     view.SendStatusText(savedStatus);
@@ -245,9 +248,11 @@ int CModelViewerView::SaveFile(std::string path)
     const std::string shown = "[" + parts.name + parts.extension + "]";
     const std::string saving = "ファイルを保存しています・・・" + shown;
     const std::string saved = "保存しました" + shown;
-    const auto failed = [this] {
+    // The failure box says which file failed and why.
+    tessara::ResetLastSaveFailure();
+    const auto failed = [this, &path] {
         SetMainFrameStatusText(filetexts::kSaveFailed);
-        Box(filetexts::kSaveFailed, tessara::MB_OK | tessara::MB_ICONHAND);
+        Box(filetexts::SaveFailedText(path), tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     };
     const MTRX toSurvey = [this] {
@@ -336,7 +341,7 @@ int CModelViewerView::SaveFile(std::string path)
     if (parts.lower == ".bmp") {
         m_files->currentFileName = path;
         return ReportSave(*this, TheExportHooks().writeBitmap(path), "画像ファイルを保存しました。",
-                          "画像ファイルを保存できませんでした。");
+                          "画像ファイルを保存できませんでした。", path);
     }
     // Not a format of ours: nothing written, nothing removed.
     return 0;
@@ -365,8 +370,12 @@ int CModelViewerView::SaveLasFile()
         PumpWhileWaiting);
     QApplication::restoreOverrideCursor();
     if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
-    if (compressed) return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。");
-    return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。");
+    const std::string reason = r.notStarted.empty() ? std::string() : "変換ツールを起動できませんでした。";
+    if (compressed)
+        return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。",
+                          m_files->currentFileName, reason);
+    return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。",
+                      m_files->currentFileName, reason);
 }
 
 int CModelViewerView::SaveLandXmlFile()
@@ -399,5 +408,6 @@ int CModelViewerView::SaveLandXmlFile()
         SendStatusText("LandXMLファイルの保存をキャンセルしました。");
         return 0;
     }
-    return ReportSave(*this, result != 0, "LandXMLファイルを保存しました。", "LandXMLファイルを保存できませんでした。");
+    return ReportSave(*this, result != 0, "LandXMLファイルを保存しました。", "LandXMLファイルを保存できませんでした。",
+                      m_files->currentFileName);
 }

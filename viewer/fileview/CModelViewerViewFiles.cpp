@@ -5,6 +5,8 @@
 #include "viewer/files/PipeCommandTarget.h"
 #include "viewer/files/ViewFilesState.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/ScratchFolder.h"
 
 namespace {
 
@@ -22,22 +24,40 @@ void DeleteFilesState(ViewFilesState* state) { delete state; }
 
 }  // namespace
 
-ViewFilesState::ViewFilesState() : undo0(0, tessara::TempFolder()), undo1(1, tessara::TempFolder()) {}
+namespace {
+
+std::unique_ptr<tessara::ScratchFolder> MakeScratchFolder()
+{
+    std::string error;
+    auto folder = tessara::ScratchFolder::Make(&error);
+    if (!folder) tessara::Log("no folder for undo snapshots (%s): undo is off", error.c_str());
+    return folder;
+}
+
+}  // namespace
+
+ViewFilesState::ViewFilesState()
+    : scratch(MakeScratchFolder()),
+      undo0(0, scratch ? scratch->Path() : std::string()),
+      undo1(1, scratch ? scratch->Path() : std::string())
+{
+}
 
 ViewFilesState::~ViewFilesState() = default;
 
 void CModelViewerView::InitFiles()
 {
     m_files = std::unique_ptr<ViewFilesState, void (*)(ViewFilesState*)>(new ViewFilesState, &DeleteFilesState);
-    // Snapshots of an earlier run are gone before anything can be undone.
+    // The folder is new and this view's alone; clearing it leaves every other
+    // viewer's snapshots where they are.
     m_files->undo0.Clear();
     m_files->undo1.Clear();
 }
 
 void CModelViewerView::ReleaseFiles()
 {
-    // The worker has stopped: nothing uses the state any more. Snapshot files stay
-    // until the next start clears them.
+    // The worker has stopped: nothing uses the state any more. The snapshot folder
+    // goes with it.
     m_files.reset();
 }
 

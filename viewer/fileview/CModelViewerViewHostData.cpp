@@ -51,7 +51,7 @@ int TotalGroupPoints(const CModelDataMng& store)
 // the data alive) and the descriptor is closed after the load has answered.
 void DeleteConsumedFile(const std::string& path, DeferredFileClose& closer)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = tessara::OpenRegularFile(path, nullptr);
     tessara::DeleteFile(path);
     closer.Close(fd);
 }

@@ -1,6 +1,7 @@
 // The pipe worker's loop: the viewer's pipe served for this view.
 #include "viewer/render/CModelViewerView.h"
 
+#include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "viewer/files/PipeCommandCodes.h"
 #include "viewer/files/PipeCommandTarget.h"
@@ -22,7 +23,7 @@ public:
 
     int LoadHostDataFile(const std::string& path) override
     {
-        if (RefusedWhileBusy(true)) return 0;
+        if (RefusedWhileBusy(true, "load the host data file")) return 0;
         return m_view.LoadHostDataFile(path, 0, 0);
     }
     int WriteExchangeFile(const std::string& path, std::int32_t flags, std::int32_t limit) override
@@ -32,33 +33,34 @@ public:
     }
     int ExportPointsInPolygons(const std::string& path) override
     {
-        if (RefusedWhileBusy(true)) return 0;
+        if (RefusedWhileBusy(true, "write the points in polygons")) return 0;
         std::lock_guard lock(m_view.ViewMutex());
         return m_view.ExportPointsInPolygons(path);
     }
     int WriteShownTins(const std::string& path) override
     {
-        if (RefusedWhileBusy(true)) return 0;
+        if (RefusedWhileBusy(true, "write the shown TINs")) return 0;
         std::lock_guard lock(m_view.ViewMutex());
         return m_view.WriteShownTins(path);
     }
     int ReadHostPolygonFile(const std::string& path) override
     {
-        if (RefusedWhileBusy(true)) return 0;
+        if (RefusedWhileBusy(true, "read the host overlay file")) return 0;
         return m_view.ReadHostPolygonFile(path);
     }
     int ClearHostPolygons() override
     {
-        if (RefusedWhileBusy(false)) return 0;
+        if (RefusedWhileBusy(false, "clear the host overlay")) return 0;
         return m_view.ClearHostPolygons();
     }
 
 private:
     // While the view is busy a command is refused; the message is posted to the UI
     // thread, the worker does not wait for it.
-    bool RefusedWhileBusy(bool tell)
+    bool RefusedWhileBusy(bool tell, const char* what)
     {
         if (m_view.FilesState().busy.load(std::memory_order_acquire) == 0) return false;
+        tessara::Log("host asked to %s while the view is busy: refused", what);
         if (tell) {
             QMetaObject::invokeMethod(
                 &m_view, [] { tessara::MessageBox(filetexts::kBusy, filetexts::kCaption, tessara::MB_OK); },

@@ -13,6 +13,12 @@
 
 bool CModelViewerView::PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
 {
+    if (!m_files->undo0.Usable()) {
+        // No folder for snapshots: the change goes on, and the user hears once that
+        // it cannot be undone.
+        if (!m_files->undoOffTold.exchange(true)) failure = filetexts::kUndoOff;
+        return false;
+    }
     const auto name = m_files->undo0.ReserveSlot();
     if (!name) return true;
     // A snapshot is complete under its name but not synced: the next start

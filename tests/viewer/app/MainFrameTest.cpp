@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../render/ViewTestApp.h"
 #include "platform/MemoryProfile.h"
@@ -361,6 +365,29 @@ TEST(SingleInstanceTest, SecondCopyShowsItsMessageAndEnds)
     const auto shown = ScriptedBoxes().ShownBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "SurfLook(Free) は既に起動しています。");
+    EXPECT_EQ(shown[0].caption, "ORVANE SurfLook(Free)");
+}
+
+// A runtime folder open to others is not used: the viewer runs without its pipe and
+// its guard, and says so, with the folder, in one box.
+TEST(SingleInstanceTest, AnUnsafeRuntimeFolderIsToldOnceAndTheViewerRuns)
+{
+    EnsureViewTestApp();
+    const std::string kept = std::getenv("TESSARA_PIPE_DIR");
+    std::string folder = "/tmp/tessara-open-run-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ::setenv("TESSARA_PIPE_DIR", folder.c_str(), 1);
+    ScriptedBoxes().Clear();
+    std::unique_ptr<tessara::SingleInstanceGuard> guard;
+    const bool runs = CQuonEditorViewApp::AcquireSingleInstance(guard);
+    ::setenv("TESSARA_PIPE_DIR", kept.c_str(), 1);
+    ::rmdir(folder.c_str());
+    EXPECT_TRUE(runs);
+    const auto shown = ScriptedBoxes().ShownBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "実行用フォルダがこのユーザー専用ではないため使用できません。\n"
+                             "ORVANEとの連携と二重起動の確認は行われません。\n" + folder);
     EXPECT_EQ(shown[0].caption, "ORVANE SurfLook(Free)");
 }
 

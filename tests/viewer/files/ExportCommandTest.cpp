@@ -404,11 +404,37 @@ TEST_F(ExportCommandTest, ASaveThatFailsSaysSoAndKeepsTheOldFile)
         Run(kExport);
         const auto texts = BoxTexts();
         ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.back(), kSaveFailed);
+        EXPECT_EQ(texts.back().rfind(std::string(kSaveFailed) + "\n" + m_work + name + "\n", 0), 0u) << texts.back();
         EXPECT_EQ(ReadAll(m_work + name), "old");
     }
     again.Restore();
     EXPECT_EQ(Names(m_work), (std::vector<std::string>{"a.las", "a.sim", "a.tpf", "a.xyz"}));
+}
+
+// A name that stands for a FIFO: every format refuses to replace it and the box says
+// which file and why; the FIFO stays.
+TEST_F(ExportCommandTest, ASaveOverSomethingThatIsNotAFileSaysWhichAndWhy)
+{
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    const std::vector<std::pair<std::string, int>> files = {{"a.sim", 0}, {"a.tpf", 0}, {"a.xyz", 0},
+                                                            {"a.las", 0}, {"a.laz", 0}, {"a.xml", 0}};
+    for (const auto& [name, filter] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = m_work + name;
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        m_boxes->Clear();
+        m_boxes->QueueAnswer(tessara::IDYES);  // replace it
+        Type(name, filter);
+        Run(kExport);
+        const auto texts = BoxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), std::string(kSaveFailed) + "\n" + path + "\n保存先は通常のファイルではありません。");
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        ::unlink(path.c_str());
+    }
+    EXPECT_TRUE(Names(m_work).empty()) << "nothing is left beside the refused targets";
 }
 
 // The path a typed name stands for.

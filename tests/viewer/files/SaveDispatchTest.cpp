@@ -58,6 +58,7 @@ struct SaveCase {
     const char* box;           // the one box shown, or null for none
     const char* status;        // the last status text, or null when not checked
     bool replaced;             // the old file gave way to a new one
+    const char* reason = nullptr;  // a failed save's box names the path, then this reason
 };
 
 class SaveDispatchTest : public ScratchFolderTest, public ::testing::WithParamInterface<SaveCase> {
@@ -122,7 +123,7 @@ TEST_P(SaveDispatchTest, ResultBoxStatusAndTheOldFile)
     const auto shown = m_boxes->ShownBoxes();
     if (c.box) {
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, c.box);
+        EXPECT_EQ(shown[0].text, c.reason ? std::string(c.box) + "\n" + path + "\n" + c.reason : std::string(c.box));
         EXPECT_EQ(shown[0].caption, "ORVANE SurfLook(Free)");
     } else {
         EXPECT_TRUE(shown.empty());
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"sim_hidden_points", "a.sim", Scene::HiddenPoints, true, 1, nullptr, "保存しました[a.sim]", true},
         SaveCase{"sim_upper_case", "a.SIM", Scene::HiddenPoints, true, 1, nullptr, "保存しました[a.SIM]", true},
         SaveCase{"sim_no_groups", "a.sim", Scene::Empty, true, 0, kNoPoints, nullptr, false},
-        SaveCase{"sim_missing_folder", "missing/a.sim", Scene::ShownPoints, true, 0, kFailed, kFailed, false},
+        SaveCase{"sim_missing_folder", "missing/a.sim", Scene::ShownPoints, true, 0, kFailed, kFailed, false,
+                 "保存先のフォルダが見つかりません。"},
         SaveCase{"xyz_written", "a.xyz", Scene::ShownPoints, true, 1, kSaved, "保存しました[a.xyz]", true},
         SaveCase{"xyz_cancelled", "a.Xyz", Scene::ShownPoints, false, 0, nullptr, nullptr, false},
         SaveCase{"xyz_hidden_points", "a.xyz", Scene::HiddenPoints, true, 0, kNoPoints, nullptr, false},
@@ -162,9 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"xml_no_tin", "a.xml", Scene::ShownPoints, true, 0, "保存するTINが存在しません。", nullptr, false},
         SaveCase{"xml_written", "a.XML", Scene::ShownTin, true, 1, kSaved, "LandXMLファイルを保存しました。", true},
         SaveCase{"bmp_writer_fails", "a.bmp", Scene::ShownPoints, true, 0, kFailed, "画像ファイルを保存できませんでした。",
-                 false},
+                 false, "ファイルを書き込めませんでした。"},
         SaveCase{"unhandled", "a.doc", Scene::ShownPoints, true, 0, nullptr, nullptr, false},
-        SaveCase{"tpf_missing_folder", "missing/a.tpf", Scene::ShownPoints, true, 0, kFailed, kFailed, false}),
+        SaveCase{"tpf_missing_folder", "missing/a.tpf", Scene::ShownPoints, true, 0, kFailed, kFailed, false,
+                 "保存先のフォルダが見つかりません。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveDispatchTest, CommaOptionsAreKeptAndAppliedAndABusyExportRefuses)
@@ -212,7 +215,10 @@ TEST_F(SaveDispatchTest, LasSaveRunsTheConverterWithTheLockReleased)
     ::setenv("PATH", oldPath.c_str(), 1);
     ASSERT_EQ(m_boxes->ShownBoxes().size(), 2u);
     EXPECT_EQ(m_boxes->ShownBoxes()[0].text.rfind("起動エラー[lasconsole ", 0), 0u);
-    EXPECT_EQ(m_boxes->ShownBoxes()[1].text, "ファイルの保存に失敗しました。");
+    EXPECT_EQ(m_boxes->ShownBoxes()[1].text,
+              "ファイルの保存に失敗しました。
+" + PathOf("b.laz") + "
+変換ツールを起動できませんでした。");
     // A compressed save names its own format, while it runs and when it failed.
     EXPECT_EQ(m_boxes->statusBehind[0], "LAZファイルを保存しています。");
     EXPECT_EQ(m_boxes->statusBehind[1], "LAZファイルを保存できませんでした。");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -81,4 +82,21 @@ TEST(UndoListTest, BlockedSlotsWithAShortListWriteNoSnapshot)
     list.Clear();
     EXPECT_FALSE(std::ifstream(list.SlotName(3)).good());
     EXPECT_TRUE(list.ReserveSlot().has_value());
+}
+
+// Without a folder of its own a list keeps nothing and touches nothing: no snapshot
+// goes to, and no file is deleted from, the current folder.
+TEST(UndoListTest, WithoutAFolderNoSnapshotIsKeptAndNoFileTouched)
+{
+    HostFileFolder dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path(""));
+    Touch("~DAveru_undo_0_000.tmp", "a user's file");
+    UndoList list(0, "");
+    EXPECT_FALSE(list.Usable());
+    EXPECT_FALSE(list.ReserveSlot().has_value());
+    list.Clear();
+    EXPECT_TRUE(std::ifstream("~DAveru_undo_0_000.tmp").good());
+    EXPECT_TRUE(list.Empty());
+    std::filesystem::current_path(previous);
 }

@@ -12,6 +12,7 @@
 
 #include "../render/ViewTestApp.h"
 #include "HostFileFixture.h"
+#include "HostPipeRequest.h"
 #include "HostFileWriter.h"
 #include "FakeFrame.h"
 
@@ -56,16 +57,10 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 // (command 1), keeps the view's answer in `reply` and sets `done` when it is over.
 std::thread SendLoadCommand(const std::string& path, PipeMessage& reply, std::atomic<bool>& done)
 {
-    return std::thread([path, &reply, &done] {
-        CNamedPipe pipe;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!pipe.Open("\\\\.\\PIPE\\ORVANE_SendMessage2") && std::chrono::steady_clock::now() < limit)
-            CNamedPipe::Wait("\\\\.\\PIPE\\ORVANE_SendMessage2", 50);
-        reply.SetCode(1);
-        SetPipePathAt(reply, PipeMessage::kPathOffset, path);
-        if (pipe.Write(reply.Data(), PipeMessage::kSize)) pipe.Read(reply.Data(), PipeMessage::kSize);
-        done = true;
-    });
+    PipeMessage request;
+    request.SetCode(1);
+    SetPipePathAt(request, PipeMessage::kPathOffset, path);
+    return SendHostRequest(request, reply, done);
 }
 
 }  // namespace

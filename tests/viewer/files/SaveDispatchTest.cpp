@@ -216,9 +216,7 @@ TEST_F(SaveDispatchTest, LasSaveRunsTheConverterWithTheLockReleased)
     ASSERT_EQ(m_boxes->ShownBoxes().size(), 2u);
     EXPECT_EQ(m_boxes->ShownBoxes()[0].text.rfind("起動エラー[lasconsole ", 0), 0u);
     EXPECT_EQ(m_boxes->ShownBoxes()[1].text,
-              "ファイルの保存に失敗しました。
-" + PathOf("b.laz") + "
-変換ツールを起動できませんでした。");
+              "ファイルの保存に失敗しました。\n" + PathOf("b.laz") + "\n変換ツールを起動できませんでした。");
     // A compressed save names its own format, while it runs and when it failed.
     EXPECT_EQ(m_boxes->statusBehind[0], "LAZファイルを保存しています。");
     EXPECT_EQ(m_boxes->statusBehind[1], "LAZファイルを保存できませんでした。");

@@ -81,12 +81,19 @@ std::uint32_t Shade(std::array<int, 3> base, int spread, int i, int j)
 // Host coordinates of a site offset: X north, Y east.
 Xyz Host(double east, double north, double z) { return {kExampleX0 + north, kExampleY0 + east, z}; }
 
+// Element type codes of the figures, as the host writes them: the codes the
+// group pane names.
+constexpr std::uint8_t kTypeMixed = 5;       // 混合パーツ: an outline with a second list
+constexpr std::uint8_t kTypePoint = 11;      // 点
+constexpr std::uint8_t kTypeLine = 12;       // 線
+constexpr std::uint8_t kTypeNamePlate = 13;  // carries two attributes
+
 struct SiteFigure {
     std::uint8_t type;
     std::uint32_t rgb;                 // RRGGBB as make-model writes it
     double elevation;                  // kNoElevation: none
     std::vector<Xyz> points;           // east, north, z (NaN: no elevation)
-    std::vector<Xyz> second;           // type 5 only
+    std::vector<Xyz> second;           // kTypeMixed only
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -105,27 +112,27 @@ std::vector<Xyz> FlatRing(const Box& b)
 std::vector<SiteFigure> Figures()
 {
     std::vector<SiteFigure> f;
-    f.push_back({2, 0xFF3030, kNoElevation, Ring(kProperty, SiteGround), {}});
+    f.push_back({kTypeLine, 0xFF3030, kNoElevation, Ring(kProperty, SiteGround), {}});
     for (double n : {kRoadSouth, kRoadNorth}) {
-        SiteFigure edge{2, 0xFFFFFF, kNoElevation, {}, {}};
+        SiteFigure edge{kTypeLine, 0xFFFFFF, kNoElevation, {}, {}};
         for (double e = -kSiteHalfEast; e <= kSiteHalfEast; e += 10.0) edge.points.push_back({e, n, RoadLevel(e)});
         f.push_back(std::move(edge));
     }
     // The centre line was drawn on the plan: every other point has no elevation.
-    SiteFigure centre{2, 0xFFD700, kNoElevation, {}, {}};
+    SiteFigure centre{kTypeLine, 0xFFD700, kNoElevation, {}, {}};
     for (int k = 0; k <= 7; ++k) {
         const double e = -kSiteHalfEast + 10.0 * k;
         centre.points.push_back({e, 0.5 * (kRoadSouth + kRoadNorth), k % 2 ? kNaN : RoadLevel(e)});
     }
     f.push_back(std::move(centre));
-    f.push_back({2, 0xFF8C00, kNoElevation, Ring(kYard, [](double, double) { return kYardLevel; }), {}});
+    f.push_back({kTypeLine, 0xFF8C00, kNoElevation, Ring(kYard, [](double, double) { return kYardLevel; }), {}});
     // The house: its outline, and its ridge as the second list.
     const double ridgeN = 0.5 * (kHouse.n0 + kHouse.n1);
-    f.push_back({5, 0x00E0FF, kNoElevation, FlatRing(kHouse), {{kHouse.e0, ridgeN, kNaN}, {kHouse.e1, ridgeN, kNaN}}});
-    f.push_back({2, 0x00E0FF, kNoElevation, FlatRing(kShed), {}});
+    f.push_back({kTypeMixed, 0x00E0FF, kNoElevation, FlatRing(kHouse), {{kHouse.e0, ridgeN, kNaN}, {kHouse.e1, ridgeN, kNaN}}});
+    f.push_back({kTypeLine, 0x00E0FF, kNoElevation, FlatRing(kShed), {}});
     for (const auto& [e, n] : std::array<std::pair<double, double>, 3>{{{-30.0, -11.0}, {30.0, 19.0}, {0.0, -12.0}}}) {
         const double z = SiteGround(e, n);
-        f.push_back({1, 0x40FF40, z, {{e, n, z}}, {}});
+        f.push_back({kTypePoint, 0x40FF40, z, {{e, n, z}}, {}});
     }
     return f;
 }
@@ -208,7 +215,7 @@ HostFileLayout MakeSiteExample(double spacing)
         f.colour = std::int32_t(Rgb(int(sf.rgb >> 16 & 0xFF), int(sf.rgb >> 8 & 0xFF), int(sf.rgb & 0xFF)));
         f.elevation = sf.elevation;
         for (const Xyz& p : sf.points) f.points.push_back(Host(p.x, p.y, p.z));
-        if (sf.type == 5) {
+        if (sf.type == kTypeMixed) {
             f.secondSwitch = 1;
             for (const Xyz& p : sf.second) f.second.push_back(Host(p.x, p.y, std::isnan(p.z) ? kNoElevation : p.z));
         }
@@ -216,7 +223,7 @@ HostFileLayout MakeSiteExample(double spacing)
     }
     // The benchmark's name plate, placed on the plan without elevation.
     Figure plate;
-    plate.type = 13;
+    plate.type = kTypeNamePlate;
     plate.attribute = int(s.figures.size());
     plate.points = {Host(0.0, -12.0, kNoElevation)};
     plate.extra1 = 1;
@@ -360,7 +367,7 @@ std::string SiteModelText()
             }
         };
         points(f.points);
-        if (f.type == 5) {
+        if (f.type == kTypeMixed) {
             Line(out, "next-list");
             points(f.second);
         }

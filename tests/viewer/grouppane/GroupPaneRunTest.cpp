@@ -434,3 +434,24 @@ TEST_F(GroupPaneRunTest, EveryPaneCommandAndTreeClickEndToEnd)
         row.check();
     }
 }
+
+// The example site as a newcomer meets it: its model file opened, then its host
+// data sent by fake-host. Every CAD row of the pane names its element type.
+TEST_F(GroupPaneRunTest, TheExampleSiteNamesEveryCadType)
+{
+    const auto cadRows = [&] {
+        ViewPicture();  // a frame brings the tree up to date
+        std::vector<std::string> rows;
+        QTreeWidgetItem* cad = Pane().ItemOf({NodeKind::CadRoot, 0, 0});
+        EXPECT_NE(cad, nullptr);
+        for (int i = 0; cad != nullptr && i < cad->childCount(); ++i) rows.push_back(cad->child(i)->text(0).toStdString());
+        return rows;
+    };
+    const fs::path model = m_work / "site.tpf";
+    fs::copy_file(fs::path(TESSARA_SOURCE_DIR_PATH) / "examples/viewer/site.tpf", model);
+    ASSERT_EQ(m_view->LoadModelArchive(model.string()), 1);
+    EXPECT_EQ(cadRows(), (std::vector<std::string>{"線 (6)", "混合パーツ (1)", "点 (3)"}));
+
+    ASSERT_EQ(SendFromHost(HostFile("site-survey.dat", "--site --spacing 2")), 0);
+    EXPECT_EQ(cadRows(), (std::vector<std::string>{"線 (6)", "混合パーツ (1)", "点 (3)", "ポリライン (1)"}));
+}

@@ -118,6 +118,27 @@ void COGLJText::Format(const char* format, ...)
     }
 }
 
+long COGLJText::Advance(std::vector<unsigned>* glyphs) const
+{
+    FT_Face face = m_face->face;
+    long advance26 = 0;
+    for (std::size_t i = 0; i < m_text.size();) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, NextCodePoint(m_text, i));
+        if (glyphs != nullptr) glyphs->push_back(glyph);
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) advance26 += face->glyph->advance.x;
+    }
+    return advance26;
+}
+
+void COGLJText::Measure(int& width, int& height) const
+{
+    width = height = 0;
+    if (!HasFont() || m_text.empty()) return;
+    const FT_Size_Metrics& metrics = m_face->face->size->metrics;
+    width = static_cast<int>((Advance(nullptr) + 63) / 64);
+    height = static_cast<int>((metrics.ascender - metrics.descender + 63) / 64);
+}
+
 void COGLJText::Render()
 {
     QOpenGLFunctions_1_0* gl = CurrentGl();
@@ -125,12 +146,7 @@ void COGLJText::Render()
     FT_Face face = m_face->face;
 
     std::vector<FT_UInt> glyphs;
-    long advance26 = 0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        const FT_UInt glyph = FT_Get_Char_Index(face, NextCodePoint(m_text, i));
-        glyphs.push_back(glyph);
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) advance26 += face->glyph->advance.x;
-    }
+    const long advance26 = Advance(&glyphs);
     float dx = 0.0f;
     float dy = 0.0f;
     if (m_origin == kOriginBaselineCentre || m_origin == kOriginCentre) dx = -static_cast<float>(advance26) / 128.0f;

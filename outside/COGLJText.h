@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Draws a line of text (UTF-8, Japanese included) with OpenGL bitmaps at the
 // current raster position, in the current raster colour. The font is found by
@@ -23,6 +24,11 @@ public:
     //! Draws the formatted text with the context current; nothing without a font.
     void Render();
 
+    //! Size in whole pixels of the formatted text's box: its advance across and
+    //! the face's ascender to descender; origin 2 centres this box on the raster
+    //! position. 0 x 0 without a font or text.
+    void Measure(int& width, int& height) const;
+
     bool HasFont() const;
     const std::string& Text() const { return m_text; }
     //! The font file fontconfig chose for a name, or empty.
@@ -30,6 +36,8 @@ public:
 
 private:
     struct Face;
+    //! Advance of the formatted text in 26.6 pixels, with its glyphs in order.
+    long Advance(std::vector<unsigned>* glyphs) const;
     std::unique_ptr<Face> m_face;
     std::string m_text;
     int m_origin;

@@ -1,7 +1,8 @@
 // The orientation aids of the overlay layer: the axis triad near the top-right
-// corner and the orientation cube with its compass plate near the bottom-left.
-// Both turn with the scene but keep their place and size; the frame draws them
-// with its overlay camera current.
+// corner and the orientation cube with its compass plate near the bottom-left,
+// where OverlayLayout finds them room beside the legends. Both turn with the
+// scene but keep their place and size; the frame draws them with its overlay
+// camera current.
 #include "viewer/render/CModelViewerView.h"
 
 #include "viewer/buffers/ViewBuffersState.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr float kAxisLength = 40.0f;
 constexpr float kAxisRadius = 5.0f;
 constexpr float kCubeHalf = 20.0f;
-constexpr double kAnchorInset = 100.0;
 constexpr int kLabelPixels = 14;
 constexpr const char* kLabelFont = "Meiryo UI";
 enum OverlayTexture { kFaceAtlas, kPlateAbove, kPlateBelow };
@@ -141,18 +141,30 @@ void DrawBasePlate(GlFunctions& gl, const ViewOverlayGl& o, const std::array<QVe
 
 }  // namespace
 
+OverlayLayout::Aids CModelViewerView::ArrangeOverlayAids()
+{
+    const std::vector<QRect> legends = ShellHooks::Instance().LegendRects(*this);
+    if (m_buffers) m_buffers->drawnOverlays.legends = legends;
+    return OverlayLayout::PlaceAids(QSize(m_clientWidth, m_clientHeight), legends, m_settings.xyzMark != 0,
+                                    m_settings.compassMark != 0);
+}
+
 void CModelViewerView::DrawAxisTriad()
 {
-    if (m_settings.xyzMark == 0 || !m_buffers || Gl() == nullptr || m_clientWidth <= 0 || m_clientHeight <= 0) return;
+    if (!m_buffers) return;
+    m_buffers->drawnOverlays.triad.reset();
+    if (m_settings.xyzMark == 0 || Gl() == nullptr || m_clientWidth <= 0 || m_clientHeight <= 0) return;
+    const std::optional<OverlayLayout::Aid> at = ArrangeOverlayAids().triad;
+    if (!at) return;
     GlFunctions& gl = *Gl();
     const OverlayCameras cams = ReadCameras(gl, m_clientWidth, m_clientHeight);
-    const double px = m_clientWidth - kAnchorInset - ShellHooks::Instance().LegendColumnWidths();
-    const double py = m_clientHeight - kAnchorInset;
+    // The layout counts y down from the top, the window up from the bottom.
     const auto placed = OverlayGeometry::Place(
         cams.camera, cams.eye, m_axisOrigin,
         {QVector3D(0, 0, 0), QVector3D(kAxisLength, 0, 0), QVector3D(0, kAxisLength, 0), QVector3D(0, 0, kAxisLength)},
-        4, px, py);
+        4, at->anchor.x(), m_clientHeight - at->anchor.y());
     if (!placed) return;
+    m_buffers->drawnOverlays.triad = at->box;
     const QVector3D& c = (*placed)[0];
     static constexpr float kAxisColours[3][3] = {{0.8f, 0.16f, 0.16f}, {0.16f, 0.8f, 0.16f}, {0.16f, 0.16f, 0.8f}};
     static constexpr float kLabelColours[3][3] = {{1.0f, 0.3f, 0.3f}, {0.3f, 1.0f, 0.3f}, {0.3f, 0.3f, 1.0f}};
@@ -193,16 +205,21 @@ void CModelViewerView::DrawAxisTriad()
 
 void CModelViewerView::DrawOrientationCube()
 {
-    if (m_settings.compassMark == 0 || !m_buffers || Gl() == nullptr || m_clientWidth <= 0 || m_clientHeight <= 0)
-        return;
+    if (!m_buffers) return;
+    m_buffers->drawnOverlays.compass.reset();
+    if (m_settings.compassMark == 0 || Gl() == nullptr || m_clientWidth <= 0 || m_clientHeight <= 0) return;
+    const std::optional<OverlayLayout::Aid> at = ArrangeOverlayAids().compass;
+    if (!at) return;
     GlFunctions& gl = *Gl();
     const OverlayCameras cams = ReadCameras(gl, m_clientWidth, m_clientHeight);
     std::vector<QVector3D> corners;
     for (const auto& c : {std::array<float, 3>{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, {-1, 1, -1},
                           {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}})
         corners.emplace_back(c[0] * kCubeHalf, c[1] * kCubeHalf, c[2] * kCubeHalf);
-    const auto placed = OverlayGeometry::Place(cams.camera, cams.eye, m_axisOrigin, corners, 4, kAnchorInset, kAnchorInset);
+    const auto placed = OverlayGeometry::Place(cams.camera, cams.eye, m_axisOrigin, corners, 4, at->anchor.x(),
+                                               m_clientHeight - at->anchor.y());
     if (!placed) return;
+    m_buffers->drawnOverlays.compass = at->box;
     const std::vector<QVector3D>& c = *placed;
     const std::array<QVector3D, 4> plate{2 * c[0] - c[5], 2 * c[1] - c[4], 2 * c[5] - c[0], 2 * c[4] - c[1]};
 

@@ -8,9 +8,12 @@
 #include "outside/PT.h"
 #include "outside/SelPCloud.h"
 
+#include <QRect>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class skGLTexture;
@@ -47,6 +50,17 @@ struct ViewBuffersState {
     int captionValid = 0;
     PT captionMin;
     PT captionMax;
+
+    //! What the last frame's overlays covered, in the view's device pixels (y
+    //! down): the triad, the cube, the size labels drawn, and the legends they
+    //! kept clear of.
+    struct DrawnOverlays {
+        std::optional<QRect> triad;
+        std::optional<QRect> compass;
+        std::vector<QRect> labels;
+        std::vector<QRect> legends;
+    };
+    DrawnOverlays drawnOverlays;
 
     //! The host's overlay as installed (user coordinates; written under the view
     //! lock), and the count of installs and clears, from any thread: each asks for

@@ -146,7 +146,7 @@ void InstallPopupHooks()
     hooks.closeDistanceToolTips = [] { CloseDistanceToolTips(); };
     hooks.closeListHint = [] { CloseToolTip(kHintKindList); };
     hooks.closeSectionToolTips = [] { CloseSectionToolTips(); };
-    hooks.legendColumnWidths = [] { return LegendColumnWidths(); };
+    hooks.legendRects = [](const QWidget& view) { return LegendRectsOver(view); };
 }
 
 void RemovePopupHooks()
@@ -158,7 +158,7 @@ void RemovePopupHooks()
     hooks.closeDistanceToolTips = nullptr;
     hooks.closeListHint = nullptr;
     hooks.closeSectionToolTips = nullptr;
-    hooks.legendColumnWidths = nullptr;
+    hooks.legendRects = nullptr;
 }
 
 void SetLegendClock(std::shared_ptr<FrameClock> clock)
@@ -237,13 +237,17 @@ void LayoutLegendWindows()
     place(LegendSlot::Intensity, places.intensity);
 }
 
-int LegendColumnWidths()
+std::vector<QRect> LegendRectsOver(const QWidget& view)
 {
-    int sum = 0;
+    std::vector<QRect> rects;
+    const qreal ratio = view.devicePixelRatioF();
+    const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
     for (const LegendSlotState& slot : Slots()) {
-        if (slot.window) sum += static_cast<int>(std::lround(slot.window->width() * slot.window->devicePixelRatioF()));
+        if (!slot.window) continue;
+        const QPoint at = view.mapFromGlobal(slot.window->mapToGlobal(QPoint(0, 0)));
+        rects.emplace_back(device(at.x()), device(at.y()), device(slot.window->width()), device(slot.window->height()));
     }
-    return sum;
+    return rects;
 }
 
 MessagePaint* OpenLegend(LegendSlot slot)

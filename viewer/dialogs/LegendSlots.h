@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,7 +29,7 @@ QWidget* PopupMainWindow();
 bool PopupOnUiThread();
 
 //! Fills the shell's legend and hint hooks (the frame's close, the view's
-//! destructor, the axis triad's legend widths); RemovePopupHooks empties them.
+//! destructor, the overlays' legend places); RemovePopupHooks empties them.
 void InstallPopupHooks();
 void RemovePopupHooks();
 
@@ -47,7 +49,8 @@ bool CloseIntensityLegend();
 
 //! Moves the open legends to the document view's top right.
 void LayoutLegendWindows();
-//! Sum of the widths, in the view's device pixels, of the legends open as windows.
-int LegendColumnWidths();
+//! Where the legends open as windows stand over the view, in its device pixels
+//! (y down), in slot order.
+std::vector<QRect> LegendRectsOver(const QWidget& view);
 //! The slot's open legend, or null.
 MessagePaint* OpenLegend(LegendSlot slot);

@@ -17,6 +17,7 @@
 
 #include "viewer/render/COpenGLBaseView.h"
 #include "viewer/render/CommandMap.h"
+#include "viewer/render/OverlayLayout.h"
 #include "viewer/render/PipeWorker.h"
 #include "viewer/render/ToolFeedbackRules.h"
 #include "viewer/render/ViewSettings.h"
@@ -233,6 +234,9 @@ public:
     void DrawToolFeedback(int flag) override;
     void DrawAxisTriad() override;
     void DrawOrientationCube() override;
+    //! Where this frame's triad and cube go, clear of the open legends (none: not
+    //! shown); the size labels keep clear of them too.
+    OverlayLayout::Aids ArrangeOverlayAids();
     //! Hovered vertex under the pointer (tool mode 1, TIN vertices shown): 1 when found.
     int HoverPickVertex(QPoint pointer);
     //! Hovered TIN edge under the pointer (tool mode 2); always 1.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -16,15 +18,15 @@ struct ShellHooks {
     std::function<void()> closeDistanceToolTips;
     std::function<void()> closeListHint;
     std::function<void()> closeSectionToolTips;
-    // Sum of the widths (device pixels) of the legend pop-ups open as windows; the
-    // axis triad keeps clear of them. Empty: no legends, 0.
-    std::function<int()> legendColumnWidths;
+    // Where the legend pop-ups open as windows stand over a view, in its device
+    // pixels (y down); the overlays keep clear of them. Empty: no legends.
+    std::function<std::vector<QRect>(const QWidget& view)> legendRects;
     // The group pane's tree: forget the items of these groups (store indices;
     // the store is locked by the caller), and rebuild it from the store.
     std::function<void(const std::vector<std::int64_t>&)> removeGroupTreeItems;
     std::function<void()> refreshGroupTree;
-    //! legendColumnWidths, or 0 while nobody filled it.
-    int LegendColumnWidths() const { return legendColumnWidths ? legendColumnWidths() : 0; }
+    //! legendRects, or none while nobody filled it.
+    std::vector<QRect> LegendRects(const QWidget& view) const { return legendRects ? legendRects(view) : std::vector<QRect>{}; }
     // The modal About box; filled by the application at start-up.
     std::function<void()> showAboutDialog;
     // The TIN-to-CAD choice of lines or points (kind 0 or 1) over parent; false when

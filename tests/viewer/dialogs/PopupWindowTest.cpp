@@ -91,20 +91,22 @@ TEST_F(PopupWindowTest, SlopeLegendOpensBesideTheElevationLegendFlushRight)
     EXPECT_EQ(elevation->geometry(), QRect(view.right() + 1 - 100, view.top(), 100, 340));
     EXPECT_EQ(slope->geometry(), QRect(view.right() + 1 - 200, view.top(), 100, 140));
     EXPECT_EQ(slope->parentWidget(), m_main.get());
-    EXPECT_EQ(LegendColumnWidths(), 200);
-    EXPECT_EQ(ShellHooks::Instance().legendColumnWidths(), 200);
+    // Over the view, in slot order: slope, elevation.
+    EXPECT_EQ(LegendRectsOver(*m_view), (std::vector<QRect>{QRect(400, 0, 100, 140), QRect(500, 0, 100, 340)}));
+    EXPECT_EQ(ShellHooks::Instance().legendRects(*m_view), LegendRectsOver(*m_view));
 
     ShowIntensityLegend(m_view, 0x000000, kStops);
     ASSERT_NE(OpenLegend(LegendSlot::Intensity), nullptr);
     EXPECT_EQ(OpenLegend(LegendSlot::Intensity)->geometry(), QRect(view.right() + 1 - 170, view.top(), 70, 340));
-    EXPECT_EQ(LegendColumnWidths(), 270);
+    EXPECT_EQ(LegendRectsOver(*m_view),
+              (std::vector<QRect>{QRect(330, 0, 100, 140), QRect(500, 0, 100, 340), QRect(430, 0, 70, 340)}));
 
     EXPECT_TRUE(ShellHooks::Instance().closeElevationLegend());
     EXPECT_EQ(slope->geometry().topLeft(), QPoint(view.right() + 1 - 200, view.top()));
     EXPECT_EQ(OpenLegend(LegendSlot::Intensity)->geometry().topLeft(), QPoint(view.right() + 1 - 70, view.top()));
     EXPECT_TRUE(CloseIntensityLegend());
     EXPECT_EQ(slope->geometry().topLeft(), QPoint(view.right() + 1 - 100, view.top()));
-    EXPECT_EQ(ShellHooks::Instance().legendColumnWidths(), 100);
+    EXPECT_EQ(ShellHooks::Instance().legendRects(*m_view), (std::vector<QRect>{QRect(500, 0, 100, 140)}));
 }
 
 TEST_F(PopupWindowTest, ASecondOpeningWithin100MsKeepsTheLegendAndShowsItsValuesAfterwards)
@@ -156,7 +158,7 @@ TEST_F(PopupWindowTest, PopUpsDestroyedWithTheirOwnerEmptyTheirSlots)
     SetPopupSources([this]() -> QWidget* { return m_view; }, [this]() -> QWidget* { return m_main.get(); });
     EXPECT_EQ(OpenLegend(LegendSlot::Slope), nullptr);
     EXPECT_EQ(OpenHint(2), nullptr);
-    EXPECT_EQ(LegendColumnWidths(), 0);
+    EXPECT_TRUE(LegendRectsOver(*m_view).empty());
     EXPECT_FALSE(CloseSlopeLegend());
     EXPECT_FALSE(CloseToolTip(2));
 }

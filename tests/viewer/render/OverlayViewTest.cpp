@@ -27,7 +27,7 @@ protected:
         m_view->show();
         ASSERT_TRUE(ProcessEventsUntil([this] { return m_view->sceneFrames > 0; }));
     }
-    void TearDown() override { ShellHooks::Instance().legendColumnWidths = nullptr; }
+    void TearDown() override { ShellHooks::Instance().legendRects = nullptr; }
 
     void Frame()
     {
@@ -82,11 +82,11 @@ TEST_F(OverlayViewTest, AnOpenLegendMovesTheTriadLeftByItsWidth)
 {
     m_view->Settings().xyzMark = 1;
     m_view->Settings().compassMark = 0;
-    ShellHooks::Instance().legendColumnWidths = [] { return 150; };
+    ShellHooks::Instance().legendRects = [](const QWidget&) { return std::vector<QRect>{QRect(kW - 150, 0, 150, 340)}; };
     Frame();
     EXPECT_EQ(Drawn(kW - 100, kH - 100, 45), 0);
     EXPECT_GT(Drawn(kW - 250, kH - 100, 45), 0);
-    ShellHooks::Instance().legendColumnWidths = nullptr;
+    ShellHooks::Instance().legendRects = nullptr;
     Frame();
     EXPECT_GT(Drawn(kW - 100, kH - 100, 45), 0);
 }

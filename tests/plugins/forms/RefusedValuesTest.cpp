@@ -92,9 +92,11 @@ const Case kCases[] = {
     {"deviation_1e300_ctrlpoint_csv", "ctrlpoint", "Mod00519.so", "strict-network.json",
      [](QJsonObject& s) { SetAnswer(s, 10, "TENKEN", 1e300, 1); }, "--csv", "ライトエラーが発生しました"},
     {"vector_1e300_gnss_form", "gnss", "Mod04827.so", "control_survey.json",
-     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--form", "帳票の欄に入らない長さの値があります"},
+     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--form",
+     "相対位置正確度 結果：基線ベクトルの環閉合差 ΔN 1e+300 m"},
     {"vector_1e300_gnss_csv", "gnss", "Mod04827.so", "control_survey.json",
-     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--csv", "ライトエラーが発生しました"},
+     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--csv",
+     "相対位置正確度 結果：基線ベクトルの環閉合差 ΔN 1e+300 m"},
     {"grade_9_ctrlpoint_manual_texts", "ctrlpoint", "Mod00519.so", "strict-network.json",
      [](QJsonObject& s) {
          SetRecordField(s, 0, "F1", 8, 9);

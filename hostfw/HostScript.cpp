@@ -5,6 +5,7 @@
 #include "hostfw/FileChooser.h"
 #include "hostfw/FormServices.h"
 #include "hostfw/HostMessages.h"
+#include "hostfw/SvySrch.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,16 @@ struct Answers {
     std::deque<int> messages;
     std::deque<std::optional<std::string>> chooser;
     std::deque<int> forms;
+    std::deque<std::optional<std::vector<DWORD>>> picks;
 };
+
+std::string AddressList(const std::vector<DWORD>& addresses)
+{
+    std::string text;
+    for (const DWORD a : addresses)
+        text += (text.empty() ? "" : " ") + std::to_string(a);
+    return text;
+}
 
 std::optional<DWORD> CodeOf(const QJsonValue& value)
 {
@@ -67,6 +77,16 @@ void HostScript::InstallHooks(void (*report)(const std::string& line))
                                                 : std::nullopt);
     for (const QJsonValue& v : root.value("forms").toArray())
         answers->forms.push_back(v.toInt(1));
+    for (const QJsonValue& v : root.value("pick").toArray()) {
+        if (!v.isArray()) {
+            answers->picks.push_back(std::nullopt);
+            continue;
+        }
+        std::vector<DWORD> picked;
+        for (const QJsonValue& a : v.toArray())
+            picked.push_back(static_cast<DWORD>(a.toInteger()));
+        answers->picks.push_back(picked);
+    }
 
     SetHostMessageHandler([answers, report](const std::string& text, const std::string& caption, unsigned flags) {
         report("MSG[" + caption + "] " + text);
@@ -86,6 +106,19 @@ void HostScript::InstallHooks(void (*report)(const std::string& line))
         answers->chooser.pop_front();
         report(name ? "CHOOSE " + *name : std::string("CHOOSE (cancelled)"));
         return name;
+    });
+    SetSvySrchPickHook([answers, report](const std::vector<SvySrchPart>& offered) {
+        std::vector<DWORD> addresses;
+        for (const SvySrchPart& part : offered)
+            addresses.push_back(part.address);
+        std::optional<std::vector<DWORD>> picked;
+        if (!answers->picks.empty()) {
+            picked = answers->picks.front();
+            answers->picks.pop_front();
+        }
+        report((picked ? "PICK " + AddressList(*picked) : std::string("PICK (cancelled)")) + " (offered " +
+               AddressList(addresses) + ")");
+        return picked;
     });
     SetFormSelectHook([answers](WORD) {
         if (answers->forms.empty())
@@ -110,6 +143,7 @@ void HostScript::InstallInteractiveHooks(void (*report)(const std::string& line)
         report(name ? "CHOOSE " + *name : std::string("CHOOSE (cancelled)"));
         return name;
     });
+    SetSvySrchPickHook({});
     SetFormSelectHook({});
 }
 
@@ -117,6 +151,7 @@ void HostScript::RemoveHooks()
 {
     SetHostMessageHandler({});
     SetFileChooserHook({});
+    SetSvySrchPickHook({});
     SetFormSelectHook({});
 }
 

@@ -10,6 +10,8 @@ class CVPartDlg;
 //   { "messages": [ 6, 7 ],                 answers of message boxes in order (default: first button)
 //     "chooser":  [ "GPSHYO.CSV", null ],    binder file names the file chooser picks; null cancels
 //     "forms":    [ 1, 0 ],                  answers of the form chooser (0 cancels)
+//     "pick":     [ [ 301, 303 ], null ],    parts the search's select list takes; null
+//                                            (or no answer left) cancels the list
 //     "dialog": { "steps": [
 //         { "tab": 2 },
 //         { "sheet": 9006, "code": "0x0FFF0D0C", "row": 0, "text": "..." },
@@ -20,13 +22,14 @@ class HOSTFW_API HostScript {
 public:
     bool Parse(const std::string& json, std::string& error);
 
-    // Installs the message, chooser and form hooks that answer from this script and
-    // report every message through report (one line each).
+    // Installs the message, chooser, form and part-list hooks that answer from this
+    // script and report every message and pick through report (one line each).
     void InstallHooks(void (*report)(const std::string& line));
     static void RemoveHooks();
     // For a person at the screen: every message box, question and help text is shown
     // (reported through report with the answer), the file chooser is the Qt one
-    // ("CHOOSE asking the person", then the name). The form chooser keeps its default.
+    // ("CHOOSE asking the person", then the name), and so is the search's select list.
+    // The form chooser keeps its default.
     static void InstallInteractiveHooks(void (*report)(const std::string& line));
 
     // Runs the dialog steps; false with error at the first step that failed.

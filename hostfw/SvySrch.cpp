@@ -1,40 +1,143 @@
 #include "hostfw/SvySrch.h"
 
 #include "hostfw/CVApp.h"
+#include "hostfw/HostMessages.h"
 #include "hostfw/PartSystem.h"
 
 #include <sqlite3.h>
 
 #include "hostfw/SqlStatement.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <mutex>
+
 namespace {
 
-std::vector<DWORD> Search(SvyCodeTest test, const short* programList, int limit)
+std::mutex g_mutex;
+SvySrchPickHook g_pickHook;
+
+std::vector<SvySrchPart> Search(SvyCodeTest test, const short* programList, int limit)
 {
-    std::vector<DWORD> out;
+    std::vector<SvySrchPart> out;
     PartSystem* system = GetCurrentPartSystem();
     if (!system || limit <= 0)
         return out;
     // Parts the user switched off are not offered.
-    SqlStatement get(system->Db(), "SELECT address, program FROM parts WHERE active <> 0 ORDER BY address");
+    SqlStatement get(system->Db(),
+                     "SELECT parts.address, parts.program, parts.name, COALESCE(programs.name, '') FROM parts "
+                     "LEFT JOIN programs ON programs.program = parts.program WHERE parts.active <> 0 "
+                     "ORDER BY parts.address");
     while (get.Step() && static_cast<int>(out.size()) < limit) {
-        const auto address = static_cast<DWORD>(get.Int(0));
-        const auto program = static_cast<WORD>(get.Int(1));
-        if (!test || test(address, program, programList))
-            out.push_back(address);
+        SvySrchPart part;
+        part.address = static_cast<DWORD>(get.Int(0));
+        part.program = static_cast<WORD>(get.Int(1));
+        part.name = get.Text(2);
+        part.programName = get.Text(3);
+        if (!test || test(part.address, part.program, programList))
+            out.push_back(std::move(part));
     }
+    if (out.empty())
+        HostMessageBox(kSvySrchNothingFound, kSvySrchCaption, kMbOk | kMbIconInformation);
     return out;
+}
+
+std::vector<DWORD> Addresses(const std::vector<SvySrchPart>& parts)
+{
+    std::vector<DWORD> out;
+    for (const SvySrchPart& part : parts)
+        out.push_back(part.address);
+    return out;
+}
+
+std::string RowText(const SvySrchPart& part)
+{
+    std::string text = "パート" + std::to_string(part.address) + "　プログラム" + std::to_string(part.program);
+    if (!part.programName.empty())
+        text += "（" + part.programName + "）";
+    if (!part.name.empty())
+        text += "　" + part.name;
+    return text;
+}
+
+// The list a person picks from: every offered part, none chosen yet; OK takes the
+// chosen rows in the list's order.
+std::vector<DWORD> AskPerson(QWidget* owner, const std::vector<SvySrchPart>& offered)
+{
+    QDialog dialog(owner);
+    dialog.setObjectName("partPickDialog");
+    dialog.setWindowTitle(QString::fromUtf8("一覧選択"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromUtf8("一覧に加えるパートを選んでください。"), &dialog));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName("partPickList");
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (const SvySrchPart& part : offered)
+        list->addItem(QString::fromStdString(RowText(part)));
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, ok,
+                     [ok, list] { ok->setEnabled(!list->selectedItems().isEmpty()); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    std::vector<DWORD> chosen;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->isSelected())
+            chosen.push_back(offered[static_cast<std::size_t>(row)].address);
+    }
+    return chosen;
 }
 
 } // namespace
 
 std::vector<DWORD> SvySrchExtract(QWidget*, SvyCodeTest test, const short* programList, int limit, void*, void*)
 {
-    return Search(test, programList, limit);
+    return Addresses(Search(test, programList, limit));
 }
 
-std::vector<DWORD> SvySrchSelectList(QWidget*, SvyCodeTest test, const short* programList, int limit, void*,
+std::vector<DWORD> SvySrchSelectList(QWidget* owner, SvyCodeTest test, const short* programList, int limit, void*,
                                      void*)
 {
-    return Search(test, programList, limit);
+    const std::vector<SvySrchPart> offered = Search(test, programList, limit);
+    if (offered.empty())
+        return {};
+    SvySrchPickHook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_pickHook;
+    }
+    if (hook) {
+        // Only parts the list offered can be picked, each once, in the list's order.
+        const std::optional<std::vector<DWORD>> picked = hook(offered);
+        std::vector<DWORD> chosen;
+        if (picked) {
+            for (const SvySrchPart& part : offered) {
+                if (std::find(picked->begin(), picked->end(), part.address) != picked->end())
+                    chosen.push_back(part.address);
+            }
+        }
+        return chosen;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return Addresses(offered);
+    return AskPerson(owner, offered);
+}
+
+void SetSvySrchPickHook(SvySrchPickHook hook)
+{
+    std::lock_guard lock(g_mutex);
+    g_pickHook = std::move(hook);
 }

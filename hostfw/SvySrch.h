@@ -2,16 +2,36 @@
 
 #include "hostfw/HostTypes.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
 
 // The host's part search: the parts of the current part system whose program passes
 // the code test, at most limit of them, in address order. SvySrchExtract takes all of
-// them; SvySrchSelectList lets the user pick (scripted: all).
+// them; SvySrchSelectList shows them in a list and takes the ones the user picks
+// (none when the list is cancelled). A search that finds no part says so.
 using SvyCodeTest = int (*)(DWORD address, WORD programNo, const short* programList);
 HOSTFW_API std::vector<DWORD> SvySrchExtract(QWidget* owner, SvyCodeTest test,
                                              const short* programList, int limit, void* a, void* b);
 HOSTFW_API std::vector<DWORD> SvySrchSelectList(QWidget* owner, SvyCodeTest test,
                                                 const short* programList, int limit, void* a,
                                                 void* b);
+
+// One part the select list offers, as its row shows it.
+struct SvySrchPart {
+    DWORD address = 0;
+    WORD program = 0;
+    std::string programName;
+    std::string name;
+};
+// Answers the select list instead of a person (scripts, tests): the addresses picked,
+// nullopt for a cancelled list. Empty: the list is shown (without a Qt application
+// every offered part is taken).
+using SvySrchPickHook = std::function<std::optional<std::vector<DWORD>>(const std::vector<SvySrchPart>& offered)>;
+HOSTFW_API void SetSvySrchPickHook(SvySrchPickHook hook);
+
+inline constexpr const char* kSvySrchCaption = "パート検索";
+inline constexpr const char* kSvySrchNothingFound = "この一覧に指定できるパートは見つかりませんでした。";

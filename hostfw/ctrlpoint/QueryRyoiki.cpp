@@ -1,5 +1,7 @@
 #include "hostfw/ctrlpoint/QueryRyoiki.h"
 
+#include "hostfw/HostMessages.h"
+
 #include <atomic>
 
 namespace {
@@ -11,7 +13,9 @@ int QueryRyoiki(QWidget*, int mode)
 {
     ++g_calls;
     g_lastMode = mode;
-    return 1;
+    // The host picks the area on its drawing; this stand-in has none to pick from.
+    HostMessageBox(kQueryRyoikiNotOffered, "領域指定", kMbOk | kMbIconInformation);
+    return 0;
 }
 
 int QueryRyoikiCallCount()

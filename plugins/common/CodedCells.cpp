@@ -67,12 +67,22 @@ std::optional<short> CodedList::ValueOf(const std::string& typed) const
     return std::nullopt;
 }
 
-std::string CodedList::RefusalText() const
+std::string CodedList::ValuesText() const
 {
-    std::string text = m_what + "は一覧の中から選んでください。\n指定できるもの: ";
+    std::string text;
     for (std::size_t i = 0; i < m_values.size(); ++i)
         text += (i == 0 ? "" : "、") + std::to_string(m_values[i].value) + " " + m_values[i].name;
     return text;
+}
+
+std::string CodedList::RefusalText() const
+{
+    return m_what + "は一覧の中から選んでください。\n指定できるもの: " + ValuesText();
+}
+
+std::string CodedList::NotHeldText(long long value) const
+{
+    return m_what + "「" + std::to_string(value) + "」では計算できません。\n指定できる" + m_what + ": " + ValuesText();
 }
 
 const CodedList& CoordinateSystemList()

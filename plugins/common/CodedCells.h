@@ -35,8 +35,14 @@ public:
     std::optional<short> ValueOf(const std::string& typed) const;
     // What the person is told when a typed entry is not a value of the list.
     std::string RefusalText() const;
+    // What a calculation says of a stored value the list does not hold: the value, then
+    // the values it takes.
+    std::string NotHeldText(long long value) const;
 
 private:
+    // "1 1級基準点、2 2級基準点、…"
+    std::string ValuesText() const;
+
     std::vector<Value> m_values;
     std::string m_what;
 };

@@ -28,6 +28,7 @@ protected:
     std::unique_ptr<TabData> m_data;
     std::unique_ptr<KjnXyda_Nt> m_coordinates;
     short m_status = 0;
+    short m_grade = 0;   // the table's grade as the evaluation read it (a refused grade is named)
     short m_noCalc;
 };
 

@@ -19,6 +19,7 @@ protected:
     }
 
     std::unique_ptr<TabData> m_data;
+    short m_grade = 0;   // the table's grade as the evaluation read it (a refused grade is named)
 };
 
 } // namespace plugcommon

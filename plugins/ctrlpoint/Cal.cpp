@@ -28,6 +28,7 @@ bool Cal::RunEvaluation()
     m_status = evaluation.status;
     m_itemIndex = evaluation.itemIndex;
     m_itemKind = evaluation.itemKind;
+    m_grade = evaluation.grade;
     if (m_status == kStatusOk)
         m_texts = evaluation.texts;
     return m_status == kStatusOk;
@@ -35,7 +36,7 @@ bool Cal::RunEvaluation()
 
 std::string Cal::StatusMessage() const
 {
-    return EvaluationStatusMessage(m_status, m_itemIndex, m_itemKind);
+    return EvaluationStatusMessage(m_status, m_itemIndex, m_itemKind, m_grade);
 }
 
 void Cal::Report() const

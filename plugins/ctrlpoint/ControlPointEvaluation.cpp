@@ -6,6 +6,7 @@
 
 #include "hostfw/ctrlpoint/DmsAngles.h"
 #include "hostfw/ctrlpoint/TXYDA_Nt.h"
+#include "plugins/common/CodedCells.h"
 #include "plugins/common/PrintedValue.h"
 #include "plugins/ctrlpoint/ControlPointStatus.h"
 
@@ -98,10 +99,11 @@ void ControlPointEvaluation::Evaluate(const ControlPointTable& table, ControlPoi
     itemKind.clear();
     status = kStatusOk;
     itemIndex = -1;
+    grade = table.grade;
     // Grades 1 to 4 have tolerances and a name; another grade would print grade 1's
     // tolerances under no name.
-    if (table.grade < 1 || table.grade > 4) {
-        Fail(kStatusDataUnavailable);
+    if (!plugcommon::ControlPointGradeList().NameOf(table.grade)) {
+        Fail(kStatusGradeNotAllowed);
         return;
     }
 

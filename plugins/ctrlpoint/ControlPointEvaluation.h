@@ -36,6 +36,7 @@ public:
     short status = 0;
     std::string itemKind;
     short itemIndex = -1;
+    short grade = 0;   // the table's grade, as read
 
 private:
     struct Maxima {

@@ -1,10 +1,12 @@
 #include "plugins/ctrlpoint/ControlPointStatus.h"
 
+#include "plugins/common/CodedCells.h"
+
 #include <cstdio>
 
 namespace mod00519 {
 
-std::string EvaluationStatusMessage(short status, int itemIndex, const std::string& itemKind)
+std::string EvaluationStatusMessage(short status, int itemIndex, const std::string& itemKind, short grade)
 {
     switch (status) {
     case kStatusOk:
@@ -25,6 +27,8 @@ std::string EvaluationStatusMessage(short status, int itemIndex, const std::stri
         return std::string("等級区分が適合しない点検計算パートが指示されています。\n項番[") + number + "][" +
                itemKind + "]";
     }
+    case kStatusGradeNotAllowed:
+        return plugcommon::ControlPointGradeList().NotHeldText(grade);
     default:
         return kMessageGeneralFailure;
     }

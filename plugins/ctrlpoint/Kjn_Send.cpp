@@ -24,6 +24,7 @@ bool Kjn_Send::RunEvaluation()
     SetState(evaluation.status);
     m_itemIndex = evaluation.itemIndex;
     m_itemKind = evaluation.itemKind;
+    m_grade = evaluation.grade;
     if (evaluation.status == kStatusOk)
         m_texts = evaluation.texts;
     return evaluation.status == kStatusOk;
@@ -42,7 +43,7 @@ std::string Kjn_Send::GetStateMessage() const
         return {};
     if (state == kStatusOutputCancelled)
         return kMessageOutputCancelled;
-    return EvaluationStatusMessage(state, m_itemIndex, m_itemKind);
+    return EvaluationStatusMessage(state, m_itemIndex, m_itemKind, m_grade);
 }
 
 bool ExportControlPointCsv(const PartData& data)

@@ -32,6 +32,7 @@ bool Cal::RunEvaluation()
     m_resultCode = evaluation.ResultCode();
     m_workKindName = evaluation.WorkKindName();
     m_surveyKindName = evaluation.SurveyKindName();
+    m_unheld = evaluation.Unheld();
     m_texts = {};
     if (m_resultCode != kResultOk) return false;
     m_texts = evaluation.Texts();
@@ -42,7 +43,7 @@ bool Cal::RunEvaluation()
 void Cal::Report(const PartData& data) const
 {
     plugcommon::ReportCalcOutcome(data, plugcommon::TitleOrder::ReportFirst, m_resultCode == kResultOk,
-                                  ResultMessage(m_resultCode, m_workKindName, m_surveyKindName), m_handle);
+                                  ResultMessage(m_resultCode, m_workKindName, m_surveyKindName, m_unheld), m_handle);
 }
 
 }  // namespace mod04827

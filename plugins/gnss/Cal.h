@@ -1,9 +1,11 @@
 #pragma once
 
 #include "plugins/common/CalcContext.h"
+#include "plugins/gnss/GnssQuantities.h"
 #include "plugins/gnss/GnssTexts.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class KjnXyda_Nt;
@@ -39,6 +41,7 @@ private:
     GnssTexts m_texts;
     std::string m_workKindName;
     std::string m_surveyKindName;
+    std::optional<UnheldValue> m_unheld;
     short m_resultCode = 0;
     short m_noCalc = 0;
 };

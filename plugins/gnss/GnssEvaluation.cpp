@@ -18,7 +18,15 @@ GnssEvaluation::GnssEvaluation(const Tab04827Data& data, PartSystem* handle)
     if (m_code != kResultOk) return;
     const int kind = loader.SurveyKind();
     const auto switches = ReadSwitches(data, VariantOfKind(kind)).value_or(std::array<short, 5>{});
-    m_texts = GnssTextBuilder(kind, switches, loader.Limits(), loader.Quantities()).Build();
+    const GnssTextBuilder builder(kind, switches, loader.Limits(), loader.Quantities());
+    // Refused before any text is made, so nothing reports success for a value no
+    // form or CSV line can carry.
+    m_unheld = builder.FindUnheldValue();
+    if (m_unheld) {
+        m_code = kResultValueNotHeld;
+        return;
+    }
+    m_texts = builder.Build();
 }
 
 }  // namespace mod04827

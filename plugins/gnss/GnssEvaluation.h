@@ -1,7 +1,9 @@
 #pragma once
 
+#include "plugins/gnss/GnssQuantities.h"
 #include "plugins/gnss/GnssTexts.h"
 
+#include <optional>
 #include <string>
 
 class PartSystem;
@@ -20,12 +22,15 @@ public:
     const GnssTexts& Texts() const { return m_texts; }
     const std::string& WorkKindName() const { return m_workKindName; }
     const std::string& SurveyKindName() const { return m_surveyKindName; }
+    // With result code 30: the value the table cannot hold.
+    const std::optional<UnheldValue>& Unheld() const { return m_unheld; }
 
 private:
     GnssTexts m_texts;
     short m_code = 0;
     std::string m_workKindName;
     std::string m_surveyKindName;
+    std::optional<UnheldValue> m_unheld;
 };
 
 }  // namespace mod04827

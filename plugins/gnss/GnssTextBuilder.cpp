@@ -22,7 +22,45 @@ std::string Mm0(double metres)
     return tessara::FormatFixed(plugcommon::ScaleByPowerOfTen(metres, 3), 0);
 }
 
+constexpr const char* kAbsoluteResult = "絶対位置正確度 結果";
+constexpr const char* kRelativeResult = "相対位置正確度 結果";
+
+// Walks the printed values in the order the texts print them and keeps the first
+// one the table cannot hold.
+class HeldValueCheck {
+public:
+    explicit HeldValueCheck(const char* element) : m_element(element) {}
+
+    void Check(const std::string& quantity, double metres)
+    {
+        if (m_found || IsUnsetValue(metres) || IsHeldValue(metres)) return;
+        m_found = UnheldValue{m_element, quantity, metres};
+    }
+    void Check(const std::string& quantity, const NeuMaxima& m)
+    {
+        if (m.Count() <= 0) return;
+        Check(quantity + " ΔN", m.MaxN());
+        Check(quantity + " ΔE", m.MaxE());
+        Check(quantity + " ΔU", m.MaxU());
+    }
+    void Check(const std::string& quantity, const PresentValue& v)
+    {
+        if (v.present) Check(quantity, v.value);
+    }
+    void Element(const char* element) { m_element = element; }
+    const std::optional<UnheldValue>& Found() const { return m_found; }
+
+private:
+    const char* m_element;
+    std::optional<UnheldValue> m_found;
+};
+
 }  // namespace
+
+bool IsHeldValue(double metres)
+{
+    return std::isfinite(metres) && std::fabs(metres) < kLargestHeldMetres;
+}
 
 std::string FillPattern(std::string_view pattern, std::initializer_list<std::string> values)
 {
@@ -70,6 +108,39 @@ GnssTexts GnssTextBuilder::Build() const
     else
         BuildControl(out);
     return out;
+}
+
+std::optional<UnheldValue> GnssTextBuilder::FindUnheldValue() const
+{
+    HeldValueCheck check(kAbsoluteResult);
+    const bool control = m_kind != 1 && m_kind != 2 && m_kind != 3;
+    if (control && !Manual(3)) {
+        for (const NewPointDeviation& p : m_q.newPoints) {
+            if (p.kind != 2) check.Check("新点水平位置の標準偏差", p.horizontal);
+            if (p.kind != 3) check.Check("新点標高の標準偏差", p.height);
+        }
+    }
+    if (Manual(5)) return check.Found();
+    check.Element(kRelativeResult);
+    if (control) {
+        check.Check("基線ベクトルの環閉合差", m_q.ring);
+        check.Check("重複する基線ベクトルの較差", m_q.duplicate);
+        if (m_q.traversesApply) check.Check("結合多角の閉合差", m_q.traverse);
+        return check.Found();
+    }
+    for (const HalfDifference& h : m_q.halves) {
+        if (!h.valid || !h.used) continue;
+        check.Check("観測データ前後半の基線ベクトルの較差 ΔN", h.dN);
+        check.Check("観測データ前後半の基線ベクトルの較差 ΔE", h.dE);
+        check.Check("観測データ前後半の基線ベクトルの較差 ΔU", h.dU);
+    }
+    for (double c : m_q.knownClosures) check.Check("既知点間の楕円体高の閉合差", c);
+    if (m_kind == 1) {
+        for (double c : m_q.assumedClosures) check.Check("仮定三次元網平均計算における楕円体高の閉合差", c);
+        check.Check("仮定三次元網平均計算における基線ベクトルの各成分の残差", m_q.assumedResidual);
+    }
+    check.Check("三次元網平均計算における斜距離の残差", m_q.slopeResidual);
+    return check.Found();
 }
 
 void GnssTextBuilder::BuildControl(GnssTexts& out) const

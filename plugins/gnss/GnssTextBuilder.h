@@ -4,6 +4,7 @@
 #include "plugins/gnss/GnssTexts.h"
 
 #include <array>
+#include <optional>
 
 namespace mod04827 {
 
@@ -16,6 +17,10 @@ public:
                     const GnssQuantities& quantities);
 
     GnssTexts Build() const;
+    // The first collected value that a generated text would print and that the table
+    // cannot hold (not finite, or past kLargestHeldMetres); nothing when all are held.
+    // Texts the user typed (manual switches) print no collected value.
+    std::optional<UnheldValue> FindUnheldValue() const;
 
 private:
     void BuildControl(GnssTexts& out) const;

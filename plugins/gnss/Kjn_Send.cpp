@@ -27,6 +27,7 @@ bool Kjn_Send::RunEvaluation()
     SetState(evaluation.ResultCode());
     m_workKindName = evaluation.WorkKindName();
     m_surveyKindName = evaluation.SurveyKindName();
+    m_unheld = evaluation.Unheld();
     m_texts = {};
     if (evaluation.ResultCode() != kResultOk) return false;
     m_texts = evaluation.Texts();
@@ -49,7 +50,7 @@ std::string Kjn_Send::GetStateMessage() const
 {
     if (GetState() == kStateCancelled) return plugcommon::Kjn_Send::GetStateMessage();
     if (GetState() == kResultOk) return {};
-    return ResultMessage(GetState(), m_workKindName, m_surveyKindName);
+    return ResultMessage(GetState(), m_workKindName, m_surveyKindName, m_unheld);
 }
 
 int ExportEvaluationCsv(const PartData& data)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "plugins/common/Kjn_Send.h"
+#include "plugins/gnss/GnssQuantities.h"
 #include "plugins/gnss/GnssTexts.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class PartData;
@@ -32,6 +34,7 @@ private:
     GnssTexts m_texts;
     std::string m_workKindName;
     std::string m_surveyKindName;
+    std::optional<UnheldValue> m_unheld;
 };
 
 // The CSV command of the table dialog; non-zero on success.

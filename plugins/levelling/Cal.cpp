@@ -23,6 +23,7 @@ bool Cal::RunEvaluation()
 {
     const LevellingEvaluation evaluation(*m_data);
     m_status = evaluation.Status();
+    m_grade = evaluation.Grade();
     if (m_status == kStatusOk)
         m_texts = evaluation.Texts();
     return m_status == kStatusOk;
@@ -30,7 +31,7 @@ bool Cal::RunEvaluation()
 
 std::string Cal::StatusMessage() const
 {
-    return EvaluationStatusMessage(m_status);
+    return EvaluationStatusMessage(m_status, m_grade);
 }
 
 // The levelling title puts the report name first.

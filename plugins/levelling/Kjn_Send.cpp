@@ -20,6 +20,7 @@ bool Kjn_Send::RunEvaluation()
 {
     const LevellingEvaluation evaluation(*m_data);
     SetState(evaluation.Status());
+    m_grade = evaluation.Grade();
     if (evaluation.Status() == kStatusOk) {
         m_texts = evaluation.Texts();
         m_resultPieces = evaluation.ResultPieces();
@@ -40,7 +41,8 @@ std::string Kjn_Send::GetStateMessage() const
     case kStatusNoNetwork:
     case kStatusNoNote:
     case kStatusNoRoute:
-    case kStatusDataFailure: return EvaluationStatusMessage(GetState());
+    case kStatusDataFailure:
+    case kStatusGradeNotAllowed: return EvaluationStatusMessage(GetState(), m_grade);
     case kStatusOutputCancelled: return kMessageOutputCancelled;
     default: return {};
     }

@@ -4,6 +4,7 @@
 
 #include "hostfw/levelling/JSUIKOUSA.h"
 #include "platform/Numbers.h"
+#include "plugins/common/CodedCells.h"
 #include "plugins/common/PrintedValue.h"
 #include "plugins/levelling/HostLevellingSiblings.h"
 #include "plugins/levelling/LevellingStatus.h"
@@ -106,6 +107,7 @@ void LevellingEvaluation::Evaluate(const LevellingTable& table, LevellingSibling
     m_texts = {};
     m_resultPieces.clear();
     m_status = kStatusOk;
+    m_grade = table.grade;
     // A table or sibling store that cannot be read says nothing about the grade: it
     // is a failure of its own, not "no part of the grade".
     if (!table.readable || !siblings.IsOpen()) {
@@ -114,8 +116,8 @@ void LevellingEvaluation::Evaluate(const LevellingTable& table, LevellingSibling
     }
     // The tolerance table knows grades 1 to 5 only: any other grade would print
     // tolerances of 0 mm as if they were the grade's.
-    if (table.grade < 1 || table.grade > kGradeSimple) {
-        m_status = kStatusDataFailure;
+    if (!plugcommon::LevellingGradeList().NameOf(table.grade)) {
+        m_status = kStatusGradeNotAllowed;
         return;
     }
     Maxima maxima;

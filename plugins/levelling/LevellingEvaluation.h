@@ -33,6 +33,8 @@ public:
     LevellingEvaluation(const LevellingTable& table, LevellingSiblings& siblings);
 
     short Status() const { return m_status; }
+    // The table's grade, as the evaluation read it.
+    short Grade() const { return m_grade; }
     const std::array<std::string, kTextCount>& Texts() const { return m_texts; }
     // The pieces of the relative result (round trip, loop, known point, network), each
     // without outer line breaks; the result text joins them with "\r\n".
@@ -68,6 +70,7 @@ private:
     std::array<std::string, kTextCount> m_texts;
     std::vector<std::string> m_resultPieces;
     short m_status = 0;
+    short m_grade = 0;
 };
 
 } // namespace mod00963

@@ -1,8 +1,10 @@
 #include "plugins/levelling/LevellingStatus.h"
 
+#include "plugins/common/CodedCells.h"
+
 namespace mod00963 {
 
-std::string EvaluationStatusMessage(short status)
+std::string EvaluationStatusMessage(short status, short grade)
 {
     switch (status) {
     case kStatusOk: return {};
@@ -11,6 +13,7 @@ std::string EvaluationStatusMessage(short status)
         return "指示された水準測量観測手簿について、等級区分が適合し、かつ計算できるものがありません。";
     case kStatusNoRoute:
         return "指示された水準点検路線について、等級区分が適合し、かつ計算済みのものがありません。";
+    case kStatusGradeNotAllowed: return plugcommon::LevellingGradeList().NotHeldText(grade);
     default: return kMessageDataFailure;
     }
 }

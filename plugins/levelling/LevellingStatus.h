@@ -12,12 +12,15 @@ inline constexpr short kStatusOutputCancelled = 3;
 inline constexpr short kStatusNoRoute = 4;
 // The table or a sibling database could not be read at all.
 inline constexpr short kStatusDataFailure = 5;
+// The table's grade is none the tolerance table knows.
+inline constexpr short kStatusGradeNotAllowed = 6;
 
 inline constexpr const char* kMessageDataFailure = "計算データの取得に失敗しました。";
 inline constexpr const char* kMessageOutputCancelled = "出力を中止しました。";
 
 // The text of an evaluation status for the calculation context: 1, 2 and 4 their own,
-// any other failure the general text; "" for 0.
-std::string EvaluationStatusMessage(short status);
+// 6 the table's grade and the grades allowed, any other failure the general text;
+// "" for 0.
+std::string EvaluationStatusMessage(short status, short grade = 0);
 
 } // namespace mod00963

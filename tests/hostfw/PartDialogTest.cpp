@@ -193,7 +193,18 @@ TEST_F(PartDialogTest, PartSearchKeepsThePartsTheTestAdmits)
                                       },
                                       programs, 4096, nullptr, nullptr);
     EXPECT_EQ(found, std::vector<DWORD>{10});
+    // The select list offers as many as the limit; the person takes every one.
+    std::size_t offered = 0;
+    SetSvySrchPickHook([&offered](const std::vector<SvySrchPart>& parts) -> std::optional<std::vector<DWORD>> {
+        offered = parts.size();
+        std::vector<DWORD> all;
+        for (const SvySrchPart& part : parts)
+            all.push_back(part.address);
+        return all;
+    });
     EXPECT_EQ(SvySrchSelectList(nullptr, nullptr, nullptr, 2, nullptr, nullptr).size(), 2u) << "the limit";
+    SetSvySrchPickHook({});
+    EXPECT_EQ(offered, 2u);
 }
 
 TEST_F(PartDialogTest, PartSearchLeavesOutPartsSwitchedOff)
@@ -205,8 +216,16 @@ TEST_F(PartDialogTest, PartSearchLeavesOutPartsSwitchedOff)
     const short programs[] = {628, 0};
     const auto admitAll = [](DWORD, WORD, const short*) { return 1; };
     EXPECT_EQ(SvySrchExtract(nullptr, admitAll, programs, 4096, nullptr, nullptr), (std::vector<DWORD>{1, 2, 10, 11}));
+    std::vector<DWORD> offered;
+    SetSvySrchPickHook([&offered](const std::vector<SvySrchPart>& parts) -> std::optional<std::vector<DWORD>> {
+        for (const SvySrchPart& part : parts)
+            offered.push_back(part.address);
+        return offered;
+    });
     EXPECT_EQ(SvySrchSelectList(nullptr, admitAll, programs, 4096, nullptr, nullptr),
               (std::vector<DWORD>{1, 2, 10, 11}));
+    SetSvySrchPickHook({});
+    EXPECT_EQ(offered, (std::vector<DWORD>{1, 2, 10, 11}));
 }
 
 } // namespace

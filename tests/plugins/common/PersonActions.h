@@ -12,7 +12,10 @@
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -130,6 +133,65 @@ inline bool ClickCommand(QDialog& dialog, QAction* action)
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
     return true;
+}
+
+// A person at the part search's select list while it lives: when the list comes, they
+// Ctrl+click the rows whose text pick accepts and press OK, or Cancel when it accepts
+// none. The rows the list offered go to offered.
+class PartListPicker {
+public:
+    PartListPicker(QObject& context, std::function<bool(const QString&)> pick, QStringList* offered = nullptr)
+        : m_pick(std::move(pick)), m_offered(offered), m_deadline(kHangMs)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &context, [this] { AnswerOpenList(); });
+        m_poll.start();
+    }
+    bool Shown() const { return m_shown; }
+
+private:
+    void AnswerOpenList()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* list = modal != nullptr ? modal->findChild<QListWidget*>("partPickList") : nullptr;
+        if (list == nullptr || !list->isVisible()) {
+            if (m_deadline.hasExpired())
+                m_poll.stop();
+            return;
+        }
+        m_poll.stop();
+        m_shown = true;
+        bool any = false;
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* item = list->item(row);
+            if (m_offered != nullptr)
+                *m_offered << item->text();
+            if (!m_pick(item->text()))
+                continue;
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+            any = true;
+        }
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(any ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    }
+
+    std::function<bool(const QString&)> m_pick;
+    QStringList* m_offered;
+    QDeadlineTimer m_deadline;
+    QTimer m_poll;
+    bool m_shown = false;
+};
+
+inline const std::function<bool(const QString&)> kEveryPart = [](const QString&) { return true; };
+
+// Clicks a command that opens the select list and answers it as PartListPicker does.
+// False when no list came.
+inline bool ClickCommandPickingParts(QDialog& dialog, QAction* action, const std::function<bool(const QString&)>& pick,
+                                     QStringList* offered = nullptr)
+{
+    const PartListPicker person(dialog, pick, offered);
+    return ClickCommand(dialog, action) && person.Shown();
 }
 
 // Right-clicks the grid's cell and picks the menu entry with the action's text; the

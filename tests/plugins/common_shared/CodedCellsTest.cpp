@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "hostfw/VstTemplate.h"
 #include "plugins/common/CodedCells.h"
 #include "plugins/common/PartListCommands.h"
 #include "plugins/common/PartListFilter.h"
@@ -112,6 +117,41 @@ TEST(PartRefusalTest, SaysWhyThePartCannotEnter)
     EXPECT_EQ(RefusalText(999, missing), "パート999はありません。");
     EXPECT_FALSE(PartRefusal{}.Refused());
 }
+
+struct GradeRow {
+    const char* templateFile;   // under plugins/
+    DWORD code;
+    const CodedList* list;
+};
+
+class GradeLabelTest : public ::testing::TestWithParam<GradeRow> {};
+
+// The grade row of a header sheet offers its list; a range the label states, such as
+// "(1-5)", is the first and last grade of that list.
+TEST_P(GradeLabelTest, StatedRangeIsTheListsFirstAndLastGrade)
+{
+    const char* source = std::getenv("TESSARA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    VstTemplate sheet;
+    std::string error;
+    ASSERT_TRUE(sheet.Load(std::filesystem::path(source) / "plugins" / GetParam().templateFile, error)) << error;
+    const VstTemplate::Cell* row = nullptr;
+    for (const VstTemplate::Cell& cell : sheet.Cells())
+        if (cell.code == GetParam().code)
+            row = &cell;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->editor, VstTemplate::Editor::Choice);
+    EXPECT_EQ(row->label.rfind("等級区分", 0), 0u) << row->label;
+    std::smatch range;
+    if (std::regex_search(row->label, range, std::regex(R"(\((-?\d+)-(-?\d+)\))"))) {
+        EXPECT_EQ(std::stoi(range[1]), GetParam().list->Values().front().value) << row->label;
+        EXPECT_EQ(std::stoi(range[2]), GetParam().list->Values().back().value) << row->label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, GradeLabelTest, ::testing::Values(
+    GradeRow{"levelling/data/tab00963_0.vst", 0x01C40467u, &LevellingGradeList()},
+    GradeRow{"ctrlpoint/data/tab00519_0.vst", 0x01C40362u, &ControlPointGradeList()}));
 
 } // namespace
 } // namespace plugcommon

@@ -129,9 +129,9 @@ TEST(EvaluationTest, StrictNetworkCountsEachPointOnceAndReadsOnPastSkippedRows)
     EXPECT_EQ(e.texts[Eval::kRelativeResult], "");
 }
 
-// Only grades 1 to 4 have tolerances and a name: any other grade fails the evaluation
-// (the general failure text) instead of printing grade 1's tolerances under no name,
-// even with every positional text typed by hand.
+// Only grades 1 to 4 have tolerances and a name: any other grade fails the evaluation,
+// naming the grade and the grades allowed, instead of printing grade 1's tolerances
+// under no name, even with every positional text typed by hand.
 TEST(EvaluationTest, GradesOutsideOneToFourFailTheEvaluation)
 {
     for (const short grade : {0, 5, 9, -1}) {
@@ -141,8 +141,10 @@ TEST(EvaluationTest, GradesOutsideOneToFourFailTheEvaluation)
         table.switches[kSwitchC] = 1;
         Eval e;
         e.Evaluate(table, siblings);
-        EXPECT_EQ(e.status, kStatusDataUnavailable) << grade;
-        EXPECT_EQ(EvaluationStatusMessage(e.status, e.itemIndex, e.itemKind), "計算データの取得に失敗しました。");
+        EXPECT_EQ(e.status, kStatusGradeNotAllowed) << grade;
+        EXPECT_EQ(EvaluationStatusMessage(e.status, e.itemIndex, e.itemKind, e.grade),
+                  "等級区分「" + std::to_string(grade) + "」では計算できません。\n指定できる等級区分: "
+                  "1 1級基準点、2 2級基準点、3 3級基準点、4 4級基準点");
         EXPECT_EQ(e.texts[Eval::kRelativeForm], "") << grade;
     }
 }

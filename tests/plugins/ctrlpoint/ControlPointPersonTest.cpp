@@ -185,7 +185,8 @@ TEST_F(ControlPointPersonTest, PartListCommandsFromTheCommandBar)
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
     EXPECT_EQ(Rows("R4"), 2u);
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
-    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchSelect)));
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   plugtest::kEveryPart));
     EXPECT_EQ(Rows("R4"), 2u);
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
     PeldaGetApp().GetDocument()->SetBoards(CVPartDocument::kBoardPart, {50, 61, 10, 51, 60});
@@ -212,7 +213,11 @@ TEST_F(ControlPointPersonTest, PartListCommandsFromTheListsContextMenu)
     EXPECT_EQ(Rows("R3"), 0u);
     ASSERT_TRUE(plugtest::ChooseFromContextMenu(handbooks, cell(), "抽出検索"));
     EXPECT_EQ(Rows("R3"), 2u);
-    ASSERT_TRUE(plugtest::ChooseFromContextMenu(handbooks, cell(), "一覧選択"));
+    {
+        const plugtest::PartListPicker person(*m_dialog, plugtest::kEveryPart);
+        ASSERT_TRUE(plugtest::ChooseFromContextMenu(handbooks, cell(), "一覧選択"));
+        EXPECT_TRUE(person.Shown());
+    }
     EXPECT_EQ(Rows("R3"), 2u);   // each handbook once
     const int queries = QueryRyoikiCallCount();
     ASSERT_TRUE(plugtest::ChooseFromContextMenu(handbooks, cell(), "領域指定"));

@@ -69,6 +69,9 @@ TEST_P(RefusedValuesTest, EndsWithItsMessageAndLeavesNoOutputFile)
     }
 }
 
+constexpr const char* kLevellingGrade9 = "等級区分「9」では計算できません。\n指定できる等級区分: "
+                                        "1 1級水準測量、2 2級水準測量、3 3級水準測量、4 4級水準測量、5 簡易水準測量";
+
 const Case kCases[] = {
     {"closure_as_text", "levelling", "Mod00963.so", "grade1.json",
      [](QJsonObject& s) { SetAnswer(s, 300, "SISDO_ROUTE", "3.0"); }, "--form",
@@ -92,20 +95,22 @@ const Case kCases[] = {
     {"deviation_1e300_ctrlpoint_csv", "ctrlpoint", "Mod00519.so", "strict-network.json",
      [](QJsonObject& s) { SetAnswer(s, 10, "TENKEN", 1e300, 1); }, "--csv", "ライトエラーが発生しました"},
     {"vector_1e300_gnss_form", "gnss", "Mod04827.so", "control_survey.json",
-     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--form", "帳票の欄に入らない長さの値があります"},
+     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--form",
+     "相対位置正確度 結果：基線ベクトルの環閉合差 ΔN 1e+300 m"},
     {"vector_1e300_gnss_csv", "gnss", "Mod04827.so", "control_survey.json",
-     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--csv", "ライトエラーが発生しました"},
+     [](QJsonObject& s) { SetAnswer(s, 10, "ans", 1e300); }, "--csv",
+     "相対位置正確度 結果：基線ベクトルの環閉合差 ΔN 1e+300 m"},
     {"grade_9_ctrlpoint_manual_texts", "ctrlpoint", "Mod00519.so", "strict-network.json",
      [](QJsonObject& s) {
          SetRecordField(s, 0, "F1", 8, 9);
          for (const int manualSwitch : {0, 5, 7, 10})   // every positional text typed by hand
              SetRecordField(s, 0, "F03", manualSwitch, 1);
      },
-     "--csv", "計算データの取得に失敗しました。"},
+     "--csv", "等級区分「9」では計算できません。\n指定できる等級区分: 1 1級基準点、2 2級基準点、3 3級基準点、4 4級基準点"},
     {"grade_9_form", "levelling", "Mod00963.so", "manual-switches.json",
-     [](QJsonObject& s) { SetRecordField(s, 0, "F1", 8, 9); }, "--form", "計算データの取得に失敗しました。"},
+     [](QJsonObject& s) { SetRecordField(s, 0, "F1", 8, 9); }, "--form", kLevellingGrade9},
     {"grade_9_csv", "levelling", "Mod00963.so", "manual-switches.json",
-     [](QJsonObject& s) { SetRecordField(s, 0, "F1", 8, 9); }, "--csv", "計算データの取得に失敗しました。"},
+     [](QJsonObject& s) { SetRecordField(s, 0, "F1", 8, 9); }, "--csv", kLevellingGrade9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RefusedValuesTest, ::testing::ValuesIn(kCases),

@@ -210,16 +210,20 @@ TEST(LevellingEvaluationTest, ManualResultRunsToTheEnd)
     EXPECT_EQ(e.Texts()[LevellingEvaluation::kRelativeResult], "");
 }
 
-// A grade outside 1 … 5 has no tolerances: the requirement prints zeros, nothing fails.
 // The tolerance table has rows for grades 1 to 5 only: another grade would print
-// tolerances of 0 mm as if they were the grade's, so the evaluation fails instead.
+// tolerances of 0 mm as if they were the grade's, so the evaluation fails instead and
+// says which grade it cannot take and which it can.
 TEST(LevellingEvaluationTest, GradeOutsideRangeFailsInsteadOfPrintingZeroTolerances)
 {
     for (const short grade : {short{7}, short{0}, short{-1}, short{9}}) {
         Survey s(grade);
         const LevellingEvaluation e = s.Run();
-        EXPECT_EQ(e.Status(), kStatusDataFailure) << grade;
+        EXPECT_EQ(e.Status(), kStatusGradeNotAllowed) << grade;
+        EXPECT_EQ(e.Grade(), grade);
         EXPECT_EQ(e.Texts()[LevellingEvaluation::kOverallRequirement], "") << grade;
+        EXPECT_EQ(EvaluationStatusMessage(e.Status(), e.Grade()),
+                  "等級区分「" + std::to_string(grade) + "」では計算できません。\n指定できる等級区分: "
+                  "1 1級水準測量、2 2級水準測量、3 3級水準測量、4 4級水準測量、5 簡易水準測量");
     }
 }
 

@@ -204,6 +204,31 @@ TEST_F(LevellingPersonTest, CommandBarKeepsTheHostsOrderThenThePartListCommands)
                                   "パート情報", "|", "抽出検索", "一覧選択", "一覧クリア", "領域指定"}));
 }
 
+// 一覧選択 shows the parts the list may take; only the ones the person picks enter, and
+// a cancelled list adds none. 領域指定 says this host has no area to pick.
+TEST_F(LevellingPersonTest, SelectListTakesOnlyThePickedPartsAndTheAreaQuerySaysItIsNotOffered)
+{
+    Open();
+    ClickTab(7);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    ASSERT_EQ(Rows("R3"), 0u);
+    QStringList offered;
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(
+        *m_dialog, Command(CPartDlg::kCmdSearchSelect),
+        [](const QString& row) { return row.startsWith(QString::fromUtf8("パート301　")); }, &offered));
+    ASSERT_EQ(offered.size(), 3) << offered.join('\n').toStdString();
+    EXPECT_TRUE(offered[0].startsWith(QString::fromUtf8("パート300　プログラム935"))) << offered[0].toStdString();
+    ASSERT_EQ(Rows("R3"), 1u);
+    EXPECT_EQ(Record("R3").Dword(0), 301u);
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   [](const QString&) { return false; }));
+    EXPECT_EQ(Rows("R3"), 1u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdQueryArea)));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], kQueryRyoikiNotOffered);
+}
+
 // Before a part-list tab is chosen there is no list to search or clear; the area query
 // is always there. The commands then work on the list of the last part-list tab.
 TEST_F(LevellingPersonTest, PartListCommandsFromTheCommandBar)
@@ -220,9 +245,10 @@ TEST_F(LevellingPersonTest, PartListCommandsFromTheCommandBar)
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
     EXPECT_EQ(Rows("R3"), 3u);
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
-    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchSelect)));
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect), plugtest::kEveryPart));
     EXPECT_EQ(Rows("R3"), 3u);
-    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchSelect)));   // all held: none twice
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   plugtest::kEveryPart));   // all held: none twice
     EXPECT_EQ(Rows("R3"), 3u);
     const int queries = QueryRyoikiCallCount();
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdQueryArea)));
@@ -247,7 +273,11 @@ TEST_F(LevellingPersonTest, PartListCommandsFromTheListsContextMenu)
     ASSERT_TRUE(plugtest::ChooseFromContextMenu(notes, plugtest::CellIndex(notes, kCellListPart, 0), "抽出検索"));
     EXPECT_EQ(Rows("R2"), 2u);
     ASSERT_TRUE(plugtest::ChooseFromContextMenu(notes, plugtest::CellIndex(notes, kCellListPart, 0), "一覧クリア"));
-    ASSERT_TRUE(plugtest::ChooseFromContextMenu(notes, plugtest::CellIndex(notes, kCellListPart, 0), "一覧選択"));
+    {
+        const plugtest::PartListPicker person(*m_dialog, plugtest::kEveryPart);
+        ASSERT_TRUE(plugtest::ChooseFromContextMenu(notes, plugtest::CellIndex(notes, kCellListPart, 0), "一覧選択"));
+        EXPECT_TRUE(person.Shown());
+    }
     EXPECT_EQ(Rows("R2"), 2u);
     const int queries = QueryRyoikiCallCount();
     ASSERT_TRUE(plugtest::ChooseFromContextMenu(notes, plugtest::CellIndex(notes, kCellListPart, 0), "領域指定"));

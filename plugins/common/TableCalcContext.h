@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "plugins/common/CalcContext.h"
+#include "plugins/common/HeldValueCheck.h"
 
 class KjnXyda_Nt;
 class PartData;
@@ -29,6 +31,7 @@ protected:
     std::unique_ptr<KjnXyda_Nt> m_coordinates;
     short m_status = 0;
     short m_grade = 0;   // the table's grade as the evaluation read it (a refused grade is named)
+    std::optional<UnheldValue> m_unheld;   // a refused collected value, named in the message
     short m_noCalc;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/common/Kjn_Send.h"
 
 class PartData;
@@ -20,6 +22,7 @@ protected:
 
     std::unique_ptr<TabData> m_data;
     short m_grade = 0;   // the table's grade as the evaluation read it (a refused grade is named)
+    std::optional<UnheldValue> m_unheld;   // a refused collected value, named in the message
 };
 
 } // namespace plugcommon

@@ -29,6 +29,7 @@ bool Cal::RunEvaluation()
     m_itemIndex = evaluation.itemIndex;
     m_itemKind = evaluation.itemKind;
     m_grade = evaluation.grade;
+    m_unheld = evaluation.unheld;
     if (m_status == kStatusOk)
         m_texts = evaluation.texts;
     return m_status == kStatusOk;
@@ -36,7 +37,7 @@ bool Cal::RunEvaluation()
 
 std::string Cal::StatusMessage() const
 {
-    return EvaluationStatusMessage(m_status, m_itemIndex, m_itemKind, m_grade);
+    return EvaluationStatusMessage(m_status, m_itemIndex, m_itemKind, m_grade, m_unheld);
 }
 
 void Cal::Report() const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "hostfw/ctrlpoint/DmsAngles.h"
 #include "hostfw/ctrlpoint/TXYDA_Nt.h"
@@ -100,6 +101,7 @@ void ControlPointEvaluation::Evaluate(const ControlPointTable& table, ControlPoi
     status = kStatusOk;
     itemIndex = -1;
     grade = table.grade;
+    unheld.reset();
     // Grades 1 to 4 have tolerances and a name; another grade would print grade 1's
     // tolerances under no name.
     if (!plugcommon::ControlPointGradeList().NameOf(table.grade)) {
@@ -115,7 +117,17 @@ void ControlPointEvaluation::Evaluate(const ControlPointTable& table, ControlPoi
         return;
     if (!CheckRouteGrades(table, siblings))
         return;
-    BuildTexts(table, maxima, found, siblings);
+    Closures closures;
+    if (!table.SwitchSet(kSwitchE))
+        CollectRouteClosures(table, siblings, closures);
+    // Refused before any text is made, so nothing reports success for a value no form
+    // field or CSV line can carry.
+    unheld = FindUnheldValue(table, maxima, found, closures);
+    if (unheld) {
+        Fail(kStatusValueNotHeld);
+        return;
+    }
+    BuildTexts(table, maxima, found, closures);
 }
 
 bool ControlPointEvaluation::ReadNetwork(const ControlPointTable& table, ControlPointSiblings& siblings,
@@ -383,8 +395,68 @@ void ControlPointEvaluation::CollectRouteClosures(const ControlPointTable& table
     }
 }
 
+std::optional<plugcommon::UnheldValue> ControlPointEvaluation::FindUnheldValue(const ControlPointTable& table,
+                                                                               const Maxima& maxima, bool found,
+                                                                               const Closures& closures)
+{
+    using plugcommon::kHeldCentimetres;
+    using plugcommon::kHeldMetres;
+    using plugcommon::kHeldMillimetres;
+    using plugcommon::kHeldSeconds;
+    const bool strict = table.networkKind == 0;
+    const bool adjusted = (table.networkKind == 1 || table.networkKind == 2) && found;
+    const NetworkAccuracy& n = maxima.network;
+
+    // The adjustment's limits are printed in the summary and in the requirement.
+    plugcommon::HeldValueCheck check("総括（絶対位置正確度）");
+    const std::pair<PositionalSwitch, const char*> limitTexts[] = {{kSwitchA, "総括（絶対位置正確度）"},
+                                                                  {kSwitchB, "絶対位置正確度 要求"}};
+    for (const auto& [textSwitch, element] : limitTexts) {
+        if (!adjusted || table.SwitchSet(textSwitch))
+            continue;
+        check.Element(element);
+        check.Check("簡易網平均計算の方向角の残差の制限", n.directionLimit, kHeldSeconds);
+        check.Check("簡易網平均計算の座標の残差の制限", n.coordinateLimit, kHeldCentimetres);
+        check.Check("簡易網平均計算の標高の残差の制限", n.heightLimit, kHeldCentimetres);
+    }
+    check.Element("絶対位置正確度 結果");
+    if (!table.SwitchSet(kSwitchC)) {
+        if (strict && found) {
+            if (IsSet(maxima.horizontalSd))
+                check.Check("水平位置の標準偏差", maxima.horizontalSd, kHeldMetres);
+            if (IsSet(maxima.heightSd))
+                check.Check("標高の標準偏差", maxima.heightSd, kHeldMetres);
+        } else if (adjusted) {
+            check.Check("方向角の残差", n.directionResidual, kHeldSeconds);
+            check.Check("座標の残差", n.coordinateResidual, kHeldCentimetres);
+            check.Check("標高の残差", n.heightResidual, kHeldCentimetres);
+        }
+        if (maxima.checkMatched && table.checkSurveyOutput == 1) {
+            if (IsSet(maxima.horizontalDiff))
+                check.Check("水平角の較差", maxima.horizontalDiff, kHeldSeconds);
+            if (IsSet(maxima.verticalDiff))
+                check.Check("鉛直角の較差", maxima.verticalDiff, kHeldSeconds);
+            if (IsSet(maxima.distanceDiff))
+                check.Check("距離の較差", maxima.distanceDiff, kHeldMetres);
+        }
+    }
+    check.Element("相対位置正確度 結果");
+    if (!table.SwitchSet(kSwitchE)) {
+        const auto checkSet = [&check](const char* quantity, double mm) {
+            if (IsSet(mm))
+                check.Check(quantity, mm, kHeldMillimetres);
+        };
+        checkSet("結合多角の閉合差 水平", closures.traverseHorizontal);
+        checkSet("結合多角の閉合差 標高", closures.traverseHeight);
+        checkSet("単位多角形の閉合差 水平", closures.polygonHorizontal);
+        checkSet("単位多角形の閉合差 標高", closures.polygonHeight);
+        checkSet("標高差の正反較差", closures.forwardBack);
+    }
+    return check.Found();
+}
+
 void ControlPointEvaluation::BuildTexts(const ControlPointTable& table, const Maxima& maxima, bool found,
-                                        ControlPointSiblings& siblings)
+                                        const Closures& closures)
 {
     const std::string gradeName = GradeName(table.grade);
     const bool strict = table.networkKind == 0;
@@ -453,8 +525,7 @@ void ControlPointEvaluation::BuildTexts(const ControlPointTable& table, const Ma
         texts[kRelativeForm] = relativeForm;
 
     if (!table.SwitchSet(kSwitchE)) {
-        Closures c;
-        CollectRouteClosures(table, siblings, c);
+        const Closures& c = closures;
         std::string result;
         const auto addPair = [&result](const char* title, double horizontal, double height) {
             if (!IsSet(horizontal) && !IsSet(height))

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/ctrlpoint/ControlPointSiblings.h"
 #include "plugins/ctrlpoint/ControlPointTable.h"
 
@@ -37,6 +39,8 @@ public:
     std::string itemKind;
     short itemIndex = -1;
     short grade = 0;   // the table's grade, as read
+    // With status 30: the collected value the table cannot hold.
+    std::optional<plugcommon::UnheldValue> unheld;
 
 private:
     struct Maxima {
@@ -68,7 +72,11 @@ private:
     bool CheckRouteGrades(const ControlPointTable& table, ControlPointSiblings& siblings);
     static int IsRouteOfGrade(int program, PartAddress part, ControlPointSiblings& siblings, short grade);
     static void CollectRouteClosures(const ControlPointTable& table, ControlPointSiblings& siblings, Closures& out);
-    void BuildTexts(const ControlPointTable& table, const Maxima& maxima, bool found, ControlPointSiblings& siblings);
+    // The first collected value a generated text would print that the table cannot
+    // hold; texts the user typed (manual switches) print none.
+    static std::optional<plugcommon::UnheldValue> FindUnheldValue(const ControlPointTable& table, const Maxima& maxima,
+                                                                  bool found, const Closures& closures);
+    void BuildTexts(const ControlPointTable& table, const Maxima& maxima, bool found, const Closures& closures);
 
     void Fail(short code) { status = code; }
 };

@@ -6,8 +6,11 @@
 
 namespace mod00519 {
 
-std::string EvaluationStatusMessage(short status, int itemIndex, const std::string& itemKind, short grade)
+std::string EvaluationStatusMessage(short status, int itemIndex, const std::string& itemKind, short grade,
+                                    const std::optional<plugcommon::UnheldValue>& unheld)
 {
+    if (status == kStatusValueNotHeld && unheld)
+        return plugcommon::UnheldValueMessage(*unheld);
     switch (status) {
     case kStatusOk:
         return kMessageDone;

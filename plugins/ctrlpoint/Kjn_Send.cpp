@@ -25,6 +25,7 @@ bool Kjn_Send::RunEvaluation()
     m_itemIndex = evaluation.itemIndex;
     m_itemKind = evaluation.itemKind;
     m_grade = evaluation.grade;
+    m_unheld = evaluation.unheld;
     if (evaluation.status == kStatusOk)
         m_texts = evaluation.texts;
     return evaluation.status == kStatusOk;
@@ -43,7 +44,7 @@ std::string Kjn_Send::GetStateMessage() const
         return {};
     if (state == kStatusOutputCancelled)
         return kMessageOutputCancelled;
-    return EvaluationStatusMessage(state, m_itemIndex, m_itemKind, m_grade);
+    return EvaluationStatusMessage(state, m_itemIndex, m_itemKind, m_grade, m_unheld);
 }
 
 bool ExportControlPointCsv(const PartData& data)

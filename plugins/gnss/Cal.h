@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugins/common/CalcContext.h"
-#include "plugins/gnss/GnssQuantities.h"
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/gnss/GnssTexts.h"
 
 #include <memory>
@@ -41,7 +41,7 @@ private:
     GnssTexts m_texts;
     std::string m_workKindName;
     std::string m_surveyKindName;
-    std::optional<UnheldValue> m_unheld;
+    std::optional<plugcommon::UnheldValue> m_unheld;
     short m_resultCode = 0;
     short m_noCalc = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/gnss/GnssQuantities.h"
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/gnss/GnssTexts.h"
 
 #include <optional>
@@ -23,14 +23,14 @@ public:
     const std::string& WorkKindName() const { return m_workKindName; }
     const std::string& SurveyKindName() const { return m_surveyKindName; }
     // With result code 30: the value the table cannot hold.
-    const std::optional<UnheldValue>& Unheld() const { return m_unheld; }
+    const std::optional<plugcommon::UnheldValue>& Unheld() const { return m_unheld; }
 
 private:
     GnssTexts m_texts;
     short m_code = 0;
     std::string m_workKindName;
     std::string m_surveyKindName;
-    std::optional<UnheldValue> m_unheld;
+    std::optional<plugcommon::UnheldValue> m_unheld;
 };
 
 }  // namespace mod04827

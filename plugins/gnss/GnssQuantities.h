@@ -2,7 +2,6 @@
 
 #include "plugins/gnss/NeuMaxima.h"
 
-#include <string>
 #include <vector>
 
 namespace mod04827 {
@@ -63,23 +62,6 @@ struct GnssQuantities {
     std::vector<double> assumedClosures;   // assumed 3D network closures (levelling)
     PresentValue assumedResidual;          // assumed 3D network baseline residual
     PresentValue slopeResidual;            // slope-distance residual of the mode-0 network
-};
-
-// No closure, difference, residual or standard deviation of a survey network comes
-// near 1000 km. A collected value that does (a broken sibling answer such as 1e300)
-// is not a measurement, and printed in millimetres it would overrun the table's
-// fields and the CSV line: the evaluation refuses it instead.
-inline constexpr double kLargestHeldMetres = 1.0e6;
-
-// True for a value the table can print: finite and below kLargestHeldMetres.
-bool IsHeldValue(double metres);
-
-// A collected value the evaluation refuses: where it would be printed (the quality
-// table's row and column) and what it is, in the table's words.
-struct UnheldValue {
-    std::string element;    // "相対位置正確度 結果"
-    std::string quantity;   // "基線ベクトルの環閉合差 ΔN"
-    double metres = 0.0;
 };
 
 }  // namespace mod04827

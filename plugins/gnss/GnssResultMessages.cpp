@@ -1,17 +1,11 @@
 #include "plugins/gnss/GnssResultMessages.h"
 
-#include "platform/Numbers.h"
-
 namespace mod04827 {
 
 std::string ResultMessage(short code, std::string_view workKindName, std::string_view surveyKindName,
-                          const std::optional<UnheldValue>& unheld)
+                          const std::optional<plugcommon::UnheldValue>& unheld)
 {
-    if (code == kResultValueNotHeld && unheld) {
-        return "計算に使えない値があるため、計算できませんでした。\n" + unheld->element + "：" + unheld->quantity + " " +
-               tessara::ShortestText(unheld->metres) + " m\n（扱える値は " +
-               tessara::FormatFixed(kLargestHeldMetres, 0) + " m 未満です）";
-    }
+    if (code == kResultValueNotHeld && unheld) return plugcommon::UnheldValueMessage(*unheld);
     switch (code) {
     case kResultOk: return std::string(kNormalMessage);
     case kResultNoStrictNetwork: return "等級区分が適合する厳密網が指示されていません。";

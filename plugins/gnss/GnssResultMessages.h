@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/gnss/GnssQuantities.h"
+#include "plugins/common/HeldValueCheck.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +26,6 @@ inline constexpr std::string_view kNormalMessage = "処理が正常に行われ�
 // The text reported for a result code; code 7 names the work kind and the survey kind,
 // code 30 the refused value.
 std::string ResultMessage(short code, std::string_view workKindName, std::string_view surveyKindName,
-                          const std::optional<UnheldValue>& unheld = std::nullopt);
+                          const std::optional<plugcommon::UnheldValue>& unheld = std::nullopt);
 
 }  // namespace mod04827

@@ -25,16 +25,15 @@ std::string Mm0(double metres)
 constexpr const char* kAbsoluteResult = "絶対位置正確度 結果";
 constexpr const char* kRelativeResult = "相対位置正確度 結果";
 
-// Walks the printed values in the order the texts print them and keeps the first
-// one the table cannot hold.
-class HeldValueCheck {
+// The GNSS quantities checked in metres: a maxima triple by its components, a value
+// only when present.
+class GnssHeldValueCheck : public plugcommon::HeldValueCheck {
 public:
-    explicit HeldValueCheck(const char* element) : m_element(element) {}
+    using HeldValueCheck::HeldValueCheck;
 
     void Check(const std::string& quantity, double metres)
     {
-        if (m_found || IsUnsetValue(metres) || IsHeldValue(metres)) return;
-        m_found = UnheldValue{m_element, quantity, metres};
+        if (!IsUnsetValue(metres)) HeldValueCheck::Check(quantity, metres, plugcommon::kHeldMetres);
     }
     void Check(const std::string& quantity, const NeuMaxima& m)
     {
@@ -47,20 +46,9 @@ public:
     {
         if (v.present) Check(quantity, v.value);
     }
-    void Element(const char* element) { m_element = element; }
-    const std::optional<UnheldValue>& Found() const { return m_found; }
-
-private:
-    const char* m_element;
-    std::optional<UnheldValue> m_found;
 };
 
 }  // namespace
-
-bool IsHeldValue(double metres)
-{
-    return std::isfinite(metres) && std::fabs(metres) < kLargestHeldMetres;
-}
 
 std::string FillPattern(std::string_view pattern, std::initializer_list<std::string> values)
 {
@@ -110,9 +98,9 @@ GnssTexts GnssTextBuilder::Build() const
     return out;
 }
 
-std::optional<UnheldValue> GnssTextBuilder::FindUnheldValue() const
+std::optional<plugcommon::UnheldValue> GnssTextBuilder::FindUnheldValue() const
 {
-    HeldValueCheck check(kAbsoluteResult);
+    GnssHeldValueCheck check(kAbsoluteResult);
     const bool control = m_kind != 1 && m_kind != 2 && m_kind != 3;
     if (control && !Manual(3)) {
         for (const NewPointDeviation& p : m_q.newPoints) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/gnss/GnssQuantities.h"
 #include "plugins/gnss/GnssTexts.h"
 
@@ -18,9 +19,9 @@ public:
 
     GnssTexts Build() const;
     // The first collected value that a generated text would print and that the table
-    // cannot hold (not finite, or past kLargestHeldMetres); nothing when all are held.
+    // cannot hold (not finite, or past its unit's limit); nothing when all are held.
     // Texts the user typed (manual switches) print no collected value.
-    std::optional<UnheldValue> FindUnheldValue() const;
+    std::optional<plugcommon::UnheldValue> FindUnheldValue() const;
 
 private:
     void BuildControl(GnssTexts& out) const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugins/common/Kjn_Send.h"
-#include "plugins/gnss/GnssQuantities.h"
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/gnss/GnssTexts.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ private:
     GnssTexts m_texts;
     std::string m_workKindName;
     std::string m_surveyKindName;
-    std::optional<UnheldValue> m_unheld;
+    std::optional<plugcommon::UnheldValue> m_unheld;
 };
 
 // The CSV command of the table dialog; non-zero on success.

@@ -24,6 +24,7 @@ bool Cal::RunEvaluation()
     const LevellingEvaluation evaluation(*m_data);
     m_status = evaluation.Status();
     m_grade = evaluation.Grade();
+    m_unheld = evaluation.Unheld();
     if (m_status == kStatusOk)
         m_texts = evaluation.Texts();
     return m_status == kStatusOk;
@@ -31,7 +32,7 @@ bool Cal::RunEvaluation()
 
 std::string Cal::StatusMessage() const
 {
-    return EvaluationStatusMessage(m_status, m_grade);
+    return EvaluationStatusMessage(m_status, m_grade, m_unheld);
 }
 
 // The levelling title puts the report name first.

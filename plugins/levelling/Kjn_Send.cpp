@@ -21,6 +21,7 @@ bool Kjn_Send::RunEvaluation()
     const LevellingEvaluation evaluation(*m_data);
     SetState(evaluation.Status());
     m_grade = evaluation.Grade();
+    m_unheld = evaluation.Unheld();
     if (evaluation.Status() == kStatusOk) {
         m_texts = evaluation.Texts();
         m_resultPieces = evaluation.ResultPieces();
@@ -42,7 +43,8 @@ std::string Kjn_Send::GetStateMessage() const
     case kStatusNoNote:
     case kStatusNoRoute:
     case kStatusDataFailure:
-    case kStatusGradeNotAllowed: return EvaluationStatusMessage(GetState(), m_grade);
+    case kStatusGradeNotAllowed:
+    case kStatusValueNotHeld: return EvaluationStatusMessage(GetState(), m_grade, m_unheld);
     case kStatusOutputCancelled: return kMessageOutputCancelled;
     default: return {};
     }

@@ -21,8 +21,8 @@ public:
 
     bool RunEvaluation() override;
     int WriteCsv(plugcommon::CsvWriter& out) override;
-    // 1, 2 and 4 the evaluation's texts, 3 the cancel text, 6 the refused grade, the
-    // general failure its text; any other state "".
+    // 1, 2 and 4 the evaluation's texts, 3 the cancel text, 6 the refused grade, 30 the
+    // refused value, the general failure its text; any other state "".
     std::string GetStateMessage() const override;
 
     const std::array<std::string, 3>& Texts() const { return m_texts; }

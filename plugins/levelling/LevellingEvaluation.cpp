@@ -108,6 +108,7 @@ void LevellingEvaluation::Evaluate(const LevellingTable& table, LevellingSibling
     m_resultPieces.clear();
     m_status = kStatusOk;
     m_grade = table.grade;
+    m_unheld.reset();
     // A table or sibling store that cannot be read says nothing about the grade: it
     // is a failure of its own, not "no part of the grade".
     if (!table.readable || !siblings.IsOpen()) {
@@ -124,6 +125,13 @@ void LevellingEvaluation::Evaluate(const LevellingTable& table, LevellingSibling
     if (!ReadNetwork(table, siblings, maxima) || !ReadNotes(table, siblings, maxima) ||
         !ReadRoutes(table, siblings, maxima))
         return;
+    // Refused before any text is made, so nothing reports success for a value no form
+    // field or CSV line can carry.
+    m_unheld = FindUnheldValue(table, maxima);
+    if (m_unheld) {
+        m_status = kStatusValueNotHeld;
+        return;
+    }
     BuildTexts(table, maxima, siblings.PrecisionCode(), siblings.Tolerances());
 }
 
@@ -192,6 +200,24 @@ bool LevellingEvaluation::ReadRoutes(const LevellingTable& table, LevellingSibli
         return false;
     }
     return true;
+}
+
+std::optional<plugcommon::UnheldValue> LevellingEvaluation::FindUnheldValue(const LevellingTable& table,
+                                                                            const Maxima& maxima)
+{
+    if (table.IsManual(LevellingTable::kRelativeResult))
+        return std::nullopt;
+    using plugcommon::kHeldMillimetres;
+    plugcommon::HeldValueCheck check("相対位置正確度 結果");
+    if (table.grade != kGradeSimple && maxima.hasRoundTrip)
+        check.Check("往復観測の較差", maxima.roundTrip, kHeldMillimetres);
+    if (maxima.hasLoop)
+        check.Check("環閉合差", maxima.loop, kHeldMillimetres);
+    if (maxima.hasKnownPoint)
+        check.Check("既知点間閉合差", maxima.knownPoint, kHeldMillimetres);
+    if (maxima.hasStandardDeviation)
+        check.Check("平均計算結果の標準偏差", maxima.standardDeviation, kHeldMillimetres);
+    return check.Found();
 }
 
 void LevellingEvaluation::BuildTexts(const LevellingTable& table, const Maxima& maxima, int precisionCode,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "plugins/common/HeldValueCheck.h"
 #include "plugins/levelling/LevellingSiblings.h"
 #include "plugins/levelling/LevellingTable.h"
 
@@ -35,6 +37,8 @@ public:
     short Status() const { return m_status; }
     // The table's grade, as the evaluation read it.
     short Grade() const { return m_grade; }
+    // With status 30: the collected value the table cannot hold.
+    const std::optional<plugcommon::UnheldValue>& Unheld() const { return m_unheld; }
     const std::array<std::string, kTextCount>& Texts() const { return m_texts; }
     // The pieces of the relative result (round trip, loop, known point, network), each
     // without outer line breaks; the result text joins them with "\r\n".
@@ -64,6 +68,9 @@ private:
     bool ReadNetwork(const LevellingTable& table, LevellingSiblings& siblings, Maxima& maxima);
     bool ReadNotes(const LevellingTable& table, LevellingSiblings& siblings, Maxima& maxima);
     bool ReadRoutes(const LevellingTable& table, LevellingSiblings& siblings, Maxima& maxima);
+    // The first collected value the generated result would print that the table cannot
+    // hold; a result the user typed prints none.
+    static std::optional<plugcommon::UnheldValue> FindUnheldValue(const LevellingTable& table, const Maxima& maxima);
     void BuildTexts(const LevellingTable& table, const Maxima& maxima, int precisionCode,
                     const JSUIKOUSA& tolerances);
 
@@ -71,6 +78,7 @@ private:
     std::vector<std::string> m_resultPieces;
     short m_status = 0;
     short m_grade = 0;
+    std::optional<plugcommon::UnheldValue> m_unheld;
 };
 
 } // namespace mod00963

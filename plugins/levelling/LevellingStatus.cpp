@@ -4,8 +4,10 @@
 
 namespace mod00963 {
 
-std::string EvaluationStatusMessage(short status, short grade)
+std::string EvaluationStatusMessage(short status, short grade, const std::optional<plugcommon::UnheldValue>& unheld)
 {
+    if (status == kStatusValueNotHeld && unheld)
+        return plugcommon::UnheldValueMessage(*unheld);
     switch (status) {
     case kStatusOk: return {};
     case kStatusNoNetwork: return "等級区分が適合する水準網が指示されていません。";

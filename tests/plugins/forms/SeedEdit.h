@@ -39,8 +39,9 @@ inline void SetRecordField(QJsonObject& seed, int part, const char* record, int 
     seed["parts"] = parts;
 }
 
-// Sets a field (the first by default) of the first row of the answers of table at part.
-inline void SetAnswer(QJsonObject& seed, int part, const char* table, const QJsonValue& value, int field = 0)
+// Changes the rows of the answers of table at part.
+template <class Edit>
+void EditAnswerRows(QJsonObject& seed, int part, const char* table, Edit edit)
 {
     QJsonArray answers = seed["answers"].toArray();
     for (qsizetype i = 0; i < answers.size(); ++i) {
@@ -48,13 +49,34 @@ inline void SetAnswer(QJsonObject& seed, int part, const char* table, const QJso
         if (answer["part"].toInt() != part || answer["table"].toString() != table)
             continue;
         QJsonArray rows = answer["rows"].toArray();
-        QJsonArray row = rows[0].toArray();
-        row[field] = value;
-        rows[0] = row;
+        edit(rows);
         answer["rows"] = rows;
         answers[i] = answer;
     }
     seed["answers"] = answers;
+}
+
+// Sets a field (the first by default) of the first row of the answers of table at part.
+inline void SetAnswer(QJsonObject& seed, int part, const char* table, const QJsonValue& value, int field = 0)
+{
+    EditAnswerRows(seed, part, table, [&](QJsonArray& rows) {
+        QJsonArray row = rows[0].toArray();
+        row[field] = value;
+        rows[0] = row;
+    });
+}
+
+// Sets every field from first on, in every row of the answers of table at part.
+inline void SetAnswers(QJsonObject& seed, int part, const char* table, double value, int first = 0)
+{
+    EditAnswerRows(seed, part, table, [&](QJsonArray& rows) {
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QJsonArray row = rows[r].toArray();
+            for (qsizetype f = first; f < row.size(); ++f)
+                row[f] = value;
+            rows[r] = row;
+        }
+    });
 }
 
 // Writes the seed as <folder>/seed.json and answers its path (absolute, so it stands in

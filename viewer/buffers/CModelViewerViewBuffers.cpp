@@ -98,7 +98,15 @@ void CModelViewerView::RenderScene(std::uint8_t pass, int)
         st.texture.reset();
         st.book.InvalidateAll();
     }
-    if (st.recolourRequested.exchange(0) != 0) {
+    // A moved rendering centre leaves every buffer in the old model frame: all of
+    // them are built again, the groups' points with the rest.
+    bool rebuildPoints = st.recolourRequested.exchange(0) != 0;
+    if (m_modelStore->GetRenderingCenterPt() != st.builtCentre) {
+        st.builtCentre = m_modelStore->GetRenderingCenterPt();
+        st.book.InvalidateAll();
+        rebuildPoints = true;
+    }
+    if (rebuildPoints) {
         for (auto& group : m_modelStore->m_groups)
             if (group)
                 if (GroupGpuData* d = GroupGpuData::Find(*group)) d->rebuildRequested = 1;

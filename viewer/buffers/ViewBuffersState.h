@@ -44,6 +44,9 @@ struct ViewBuffersState {
     //! Requests to colour every group's points again (commands and dialogs on the
     //! UI thread, without the lock); the next frame applies them under the lock.
     std::atomic<int> recolourRequested{0};
+    //! The store's rendering centre the buffers were built from (UI thread): every
+    //! buffer holds model coordinates of that centre.
+    PT builtCentre{0.0, 0.0, 0.0};
 
     // Scale caption: recompute before the next drawing; the stored box may be drawn.
     int captionRecompute = 1;

@@ -15,27 +15,28 @@ void Lower(double& lowest, double z)
 
 HostOverlayStore::Installed HostOverlayStore::Install(const HostPolygonContent& c, SceneFrame& frame)
 {
-    if (!frame.transformSet) {
+    Installed out;
+    out.frameAdopted = frame.transformSet == 0;
+    const MTRX& t = frame.surveyTransform;
+    const auto map = [&t](PT p) {
+        t.XY(p);
+        return p;
+    };
+    if (out.frameAdopted) {
         MTRX m;
         m.Axis();
         m.m[2] -= c.originB;
         m.m[5] -= c.originA;
         frame.surveyTransform = m;
         frame.transformSet = 1;
+        for (std::size_t i = 0; i < frame.corners.size(); ++i) {
+            PT corner = map(c.corners[i]);
+            corner.Z(kUnsetDouble);
+            frame.corners[i] = corner;
+        }
+        frame.cornersSet = 1;
     }
-    const MTRX& t = frame.surveyTransform;
-    const auto map = [&t](PT p) {
-        t.XY(p);
-        return p;
-    };
-    for (std::size_t i = 0; i < frame.corners.size(); ++i) {
-        PT corner = map(c.corners[i]);
-        corner.Z(kUnsetDouble);
-        frame.corners[i] = corner;
-    }
-    frame.cornersSet = 1;
 
-    Installed out;
     points.reserve(points.size() + c.points.size());
     for (const auto& p : c.points) {
         points.push_back({map(p.pt), p.colour});
@@ -56,9 +57,11 @@ HostOverlayStore::Installed HostOverlayStore::Install(const HostPolygonContent& 
         }
         polygons.push_back(std::move(mapped));
     }
-    PT origin(c.originA, c.originB, 0.0);
-    t.XY(origin);
-    out.renderCentre = PT(origin.x(), origin.y(), out.lowest);
-    out.firstCorner = frame.corners[0];
+    if (out.frameAdopted) {
+        PT origin(c.originA, c.originB, 0.0);
+        t.XY(origin);
+        out.renderCentre = UserPoint(origin.x(), origin.y(), out.lowest);
+        out.firstCorner = UserPoint(frame.corners[0]);
+    }
     return out;
 }

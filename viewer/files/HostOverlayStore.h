@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/PT.h"
+#include "viewer/files/FramePoint.h"
 #include "viewer/files/HostPolygonFile.h"
 
 #include <vector>
@@ -24,13 +25,17 @@ struct HostOverlayStore {
     bool Empty() const { return points.empty() && segments.empty() && polygons.empty(); }
 
     struct Installed {
-        PT renderCentre;               // the host's origin in user coordinates, z the lowest height
         double lowest = 1e-16;         // lowest height of the file, 1e-16 for none
-        PT firstCorner;                // working-area corner 0, user coordinates
+        // True when the file gave the scene its frame (none was set before); the
+        // two points below are then the frame's, else they are not set.
+        bool frameAdopted = false;
+        UserPoint renderCentre;        // the host's origin, z the lowest height
+        UserPoint firstCorner;         // working-area corner 0
     };
-    //! Installs a file read whole: sets the frame's transform when it is not yet set
-    //! (axes exchanged, moved by the host's origin), maps the corners into the frame
-    //! and appends every record mapped through the transform. Call with the view
-    //! mutex held; it cannot fail.
+    //! Installs a file read whole and appends every record mapped through the
+    //! frame's transform. A scene without a frame takes the file's: the transform
+    //! (axes exchanged, moved by the host's origin) and the working-area corners. A
+    //! scene that has one keeps it whole, so the overlay only adds to the picture.
+    //! Call with the view mutex held; it cannot fail.
     Installed Install(const HostPolygonContent& content, SceneFrame& frame);
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/files/ExchangeFile.h"
+#include "viewer/files/FramePoint.h"
 #include "viewer/files/HostOverlayStore.h"
 #include "viewer/files/HostPolygonFile.h"
 #include "viewer/files/ViewFilesState.h"
@@ -124,17 +125,19 @@ int CModelViewerView::ReadHostPolygonFile(const std::string& path)
         std::move(mapped.polygons.begin(), mapped.polygons.end(), std::back_inserter(shown.polygons));
         BuffersState().hostOverlayChanges.fetch_add(1, std::memory_order_relaxed);
         m_files->clipRectSet = 0;
-        m_modelStore->SetRenderingCenterPt(installed.renderCentre);
-        PT origin = installed.firstCorner;
-        m_modelStore->UserToModel(origin);
-        m_axisOrigin = QVector3D(float(origin.x() - 2.0), float(origin.y() - 2.0), 0.0f);
-        m_axisDirty = true;
-        m_files->axisOriginSet = true;
-        InvalidatePaper();
+        if (installed.frameAdopted) {
+            // The scene had no frame: the file's origin becomes the centre, and what
+            // was drawn from the old one is drawn again from the new.
+            m_modelStore->SetRenderingCenterPt(installed.renderCentre.Pt());
+            PlaceAxisOrigin(installed.firstCorner);
+            InvalidatePaper();
+            InvalidateAllBuffers();
+        }
         if (frame.baseElevationMode != 0 && !IsUnsetValue(installed.lowest) &&
-            (IsUnsetValue(frame.baseElevation) || installed.lowest < frame.baseElevation))
+            (IsUnsetValue(frame.baseElevation) || installed.lowest < frame.baseElevation)) {
             frame.baseElevation = installed.lowest;
-        InvalidateAllBuffers();
+            InvalidateAllBuffers();
+        }
     }
     if (HostPolygonFile::MayDelete(read)) tessara::DeleteFile(path);
     tessara::Log("host overlay file %s installed: %zu points, %zu segments, %zu polygons", path.c_str(),

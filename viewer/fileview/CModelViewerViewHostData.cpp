@@ -10,6 +10,7 @@
 #include "platform/UiMessages.h"
 #include "viewer/files/DeferredFileClose.h"
 #include "viewer/files/FileFormatConstants.h"
+#include "viewer/files/FramePoint.h"
 #include "viewer/files/HostDataContent.h"
 #include "viewer/files/HostDataFileReader.h"
 #include "viewer/files/MakeUniqueGroupName.h"
@@ -116,6 +117,14 @@ int CModelViewerView::LoadHostDataFile(const std::string& path, int colourPictur
     return result;
 }
 
+void CModelViewerView::PlaceAxisOrigin(const UserPoint& corner)
+{
+    const ModelPoint origin = ToModel(*m_modelStore, corner);
+    m_axisOrigin = QVector3D(float(origin.x() - 2.0), float(origin.y() - 2.0), 0.0f);
+    m_axisDirty = true;
+    m_files->axisOriginSet = true;
+}
+
 void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, int texturePicture)
 {
     CModelDataMng& store = *m_modelStore;
@@ -199,10 +208,7 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
             first = false;
         }
     }
-    store.UserToModel(origin);
-    m_axisOrigin = QVector3D(float(origin.x() - 2.0), float(origin.y() - 2.0), 0.0f);
-    m_axisDirty = true;
-    m_files->axisOriginSet = true;
+    PlaceAxisOrigin(UserPoint(origin));
 
     if (frame.baseElevationMode != 0 && !IsUnsetValue(c.zMin)) {
         double lowest = frame.baseElevation;

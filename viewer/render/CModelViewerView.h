@@ -22,6 +22,10 @@
 #include "viewer/render/ToolFeedbackRules.h"
 #include "viewer/render/ViewSettings.h"
 
+template <class Frame>
+class FramePoint;
+struct UserFrame;
+
 class CModelDataMng;
 class QOpenGLTexture;
 class QMenu;
@@ -347,6 +351,9 @@ private:
     int SaveModelArchiveLocked(const std::string& path, std::uint16_t contentFlags, std::string& failure);
     bool PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
     void InstallHostData(struct HostDataContent& content, int colourPicture, int texturePicture);
+    //! Sets the origin of the axes, grid and orientation marks beside a user-frame
+    //! corner (2 m below and left of it, in the model frame of the current centre).
+    void PlaceAxisOrigin(const FramePoint<UserFrame>& corner);
     void CollectSceneState();
     void ApplySceneState(std::uint16_t contentFlags, std::uint16_t version);
     //! Shows a message box on the UI thread: directly there, posted from the worker.

@@ -16,6 +16,7 @@
 
 #include "../render/TestView.h"
 #include "../render/ViewTestApp.h"
+#include "tests/support/BuildProgram.h"
 
 #include <QApplication>
 #include <QImage>
@@ -341,21 +342,6 @@ TEST(SlopeView, ReloadsReplaceTheBuffersWithoutLeavingNames)
 }
 
 namespace {
-
-// Runs a program of the build with its output dropped, pumping the view's events
-// until it ends; answers its exit status.
-int RunBuildProgram(const std::string& arguments)
-{
-    const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    std::atomic<int> result{-1};
-    std::thread child([&] {
-        const std::string command = (binary / "bin").string() + "/" + arguments + " > /dev/null";
-        result = std::system(command.c_str());
-    });
-    const bool ended = ProcessEventsUntil([&] { return result.load() != -1; });
-    child.join();
-    return ended ? result.load() : -1;
-}
 
 // Window pixels in the overlay points' red.
 int RedPixels(const QImage& image)

@@ -55,10 +55,7 @@ protected:
 TEST_P(PartListRunTest, SaysWhatTheCommandDid)
 {
     const Command& c = GetParam();
-    QJsonObject seed = ReadSeed(c.plugin, c.seed);
-    c.change(seed);
-    const plugtest::HostRun result = plugtest::RunParthost(kSource, kBinary, c.plugin, c.module,
-                                                           WriteSeed(seed, m_out).string(), m_out / "run", {"--edit"});
+    const plugtest::HostRun result = RunChangedSeed(c, m_out, m_out / "run", {"--edit"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::size_t from = 0;
     for (const char* line : c.said) {

@@ -49,13 +49,8 @@ protected:
 TEST_P(RefusedValuesTest, EndsWithItsMessageAndLeavesNoOutputFile)
 {
     const Case& c = GetParam();
-    QJsonObject seed = ReadSeed(c.plugin, c.seed);
-    c.change(seed);
-    const std::filesystem::path seedFile = WriteSeed(seed, m_out);
     const std::filesystem::path run = m_out / "run";
-    // An absolute fixture path stands in for examples/<plug-in>/<seed>.
-    const plugtest::HostRun result =
-        plugtest::RunParthost(kSource, kBinary, c.plugin, c.module, seedFile.string(), run, {c.option});
+    const plugtest::HostRun result = RunChangedSeed(c, m_out, run, {c.option});
     EXPECT_NE(result.exitCode, 0) << result.output;
     EXPECT_NE(result.exitCode, -1) << result.output;
     // The failure is the last word the person gets.

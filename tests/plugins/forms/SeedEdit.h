@@ -4,6 +4,8 @@
 // not ship.
 #include <gtest/gtest.h>
 
+#include "../ParthostRun.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,6 +91,19 @@ inline std::filesystem::path WriteSeed(const QJsonObject& seed, const std::files
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QJsonDocument(seed).toJson());
     return file;
+}
+
+// One parthost run on a case's seed after its change: the changed seed is written
+// into seedFolder (its absolute path stands in for examples/<plug-in>/<seed>) and the
+// run writes below run. Cases name plugin, module, seed and change.
+template <class Case>
+plugtest::HostRun RunChangedSeed(const Case& c, const std::filesystem::path& seedFolder,
+                                 const std::filesystem::path& run, const QStringList& options)
+{
+    QJsonObject seed = ReadSeed(c.plugin, c.seed);
+    c.change(seed);
+    return plugtest::RunParthost(kSource, kBinary, c.plugin, c.module, WriteSeed(seed, seedFolder).string(), run,
+                                 options);
 }
 
 } // namespace formtest

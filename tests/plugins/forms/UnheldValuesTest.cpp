@@ -75,11 +75,8 @@ protected:
 TEST_P(UnheldValuesTest, RefusedBeforeAnySuccessWithItsPlaceAndValue)
 {
     const Unheld& c = GetParam();
-    QJsonObject seed = ReadSeed(c.plugin, c.seed);
-    c.change(seed);
     const std::filesystem::path run = m_out / "run";
-    const plugtest::HostRun result =
-        plugtest::RunParthost(kSource, kBinary, c.plugin, c.module, WriteSeed(seed, m_out).string(), run, kAllOutputs);
+    const plugtest::HostRun result = RunChangedSeed(c, m_out, run, kAllOutputs);
     ASSERT_EQ(result.exitCode, 1) << result.output;
     EXPECT_EQ(result.output.find("正常に行われました"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("出力が終了しました"), std::string::npos) << result.output;
@@ -152,11 +149,8 @@ protected:
 TEST_P(HeldValuesTest, CalculatedAndWrittenWithEveryCsvLineInItsBuffer)
 {
     const Held& c = GetParam();
-    QJsonObject seed = ReadSeed(c.plugin, c.seed);
-    c.change(seed);
     const std::filesystem::path run = m_out / "run";
-    const plugtest::HostRun result = plugtest::RunParthost(kSource, kBinary, c.plugin, c.module,
-                                                           WriteSeed(seed, m_out).string(), run, kAllOutputs);
+    const plugtest::HostRun result = RunChangedSeed(c, m_out, run, kAllOutputs);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("DOCALC 0x3 = 0x0"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("出力が終了しました"), std::string::npos) << result.output;

@@ -8,6 +8,7 @@
 #include "viewer/dialogs/LegendMessagePaint.h"
 #include "viewer/dialogs/LegendSlots.h"
 #include "viewer/files/ViewFilesState.h"
+#include "tests/viewer/dialogs/PopupTestSupport.h"
 #include "viewer/render/FrameLink.h"
 
 #include "../render/ViewTestApp.h"
@@ -86,6 +87,10 @@ TEST_F(ViewFilesTest, HostFileLoadsIntoTheStoreAndIsConsumed)
 TEST_F(ViewFilesTest, TheHeightLegendFollowsAHostLoad)
 {
     SetPopupSources([this]() -> QWidget* { return m_view.get(); }, [this]() -> QWidget* { return m_view.get(); });
+    // A legend is redrawn at most every 100 ms: the test's clock, not the machine's
+    // speed, says how long after the first the second load comes.
+    auto clock = std::make_shared<ManualClock>(900'000'000);
+    SetLegendClock(clock);
     m_view->Settings().tinPictureMode = 0;
     m_view->m_pointColourMode = 1;
     // Lattices on the example slope: 9 points reach z 50.3, 400 points z 52.85.
@@ -93,11 +98,13 @@ TEST_F(ViewFilesTest, TheHeightLegendFollowsAHostLoad)
     m_view->UpdateLegends();
     ASSERT_NE(OpenLegend(LegendSlot::Elevation), nullptr);
     EXPECT_NEAR(OpenLegend(LegendSlot::Elevation)->m_top, 50.3, 1e-4);
+    clock->now += 1000;
     ASSERT_EQ(m_view->LoadHostDataFile(HostFile("high.dat", {400, 0, 0, 0}), 0, 0), 1);
     m_view->UpdateLegends();
     ASSERT_NE(OpenLegend(LegendSlot::Elevation), nullptr);
     EXPECT_NEAR(OpenLegend(LegendSlot::Elevation)->m_top, 52.85, 1e-4);
     CloseElevationLegend();
+    SetLegendClock(nullptr);
     SetPopupSources({}, {});
 }
 

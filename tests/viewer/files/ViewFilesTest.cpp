@@ -8,9 +8,9 @@
 #include "viewer/dialogs/LegendMessagePaint.h"
 #include "viewer/dialogs/LegendSlots.h"
 #include "viewer/files/ViewFilesState.h"
-#include "tests/viewer/dialogs/PopupTestSupport.h"
 #include "viewer/render/FrameLink.h"
 
+#include "../dialogs/PopupTestSupport.h"
 #include "../render/ViewTestApp.h"
 #include "HostFileFixture.h"
 #include "HostPipeRequest.h"

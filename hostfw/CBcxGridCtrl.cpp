@@ -1,8 +1,14 @@
 #include "hostfw/CBcxGridCtrl.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 int GridListBox::AddString(const std::string& text)
 {
@@ -28,8 +34,12 @@ CBcxGridCtrl::CBcxGridCtrl(QWidget* parent) : QTableView(parent)
     const int row = fontMetrics().height() + 8;
     verticalHeader()->setMinimumSectionSize(row);
     verticalHeader()->setDefaultSectionSize(row);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click on the current cell is the grid's own (mouseReleaseEvent): it opens the
+    // editor with the text selected, as typing does.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    m_clickEdit.setSingleShot(true);
+    connect(&m_clickEdit, &QTimer::timeout, this, [this] { OpenAfterClick(); });
 }
 
 void CBcxGridCtrl::RedrawRange(int row0, int col0, int row1, int col1)
@@ -66,6 +76,8 @@ std::uint32_t CBcxGridCtrl::GetColor(int index) const
 
 void CBcxGridCtrl::keyPressEvent(QKeyEvent* event)
 {
+    // A key typed while a click's editor waits opens it at once, by that key.
+    m_clickEdit.stop();
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QTableView::keyPressEvent(event);
         return;
@@ -77,11 +89,75 @@ void CBcxGridCtrl::keyPressEvent(QKeyEvent* event)
         return;
     const QModelIndex current = currentIndex();
     if (current.isValid() && (model()->flags(current) & Qt::ItemIsEditable))
-        edit(current);
+        edit(current, QAbstractItemView::EditKeyPressed, event);
 }
 
 bool CBcxGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    const QScopedValueRollback<bool> typing(m_openingByTyping, trigger == QAbstractItemView::AnyKeyPressed);
-    return QTableView::edit(index, trigger, event);
+    const bool replaces = m_openingReplacesText || trigger == QAbstractItemView::AnyKeyPressed;
+    const bool wasOpen = indexWidget(index) != nullptr;
+    bool opened = false;
+    {
+        const QScopedValueRollback<bool> opening(m_openingReplacesText, replaces);
+        opened = QTableView::edit(index, trigger, event);
+    }
+    // The view selects a line editor's whole text as it opens it; F2, Return and a
+    // double click are for mending the text, so the caret goes after it instead. (The
+    // editors that replace select their text themselves, before a typed key reaches them.)
+    if (opened && !wasOpen && !replaces) {
+        QWidget* editor = indexWidget(index);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (QLineEdit* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor)) {
+            line->deselect();
+            line->end(false);
+        }
+    }
+    return opened;
+}
+
+void CBcxGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_clickEdit.stop();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid() &&
+                       at == currentIndex() && state() != QAbstractItemView::EditingState;
+    QTableView::mousePressEvent(event);
+}
+
+void CBcxGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool pressOnCurrent = std::exchange(m_pressOnCurrent, false);
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (pressOnCurrent && event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() &&
+        state() != QAbstractItemView::EditingState && (model()->flags(at) & Qt::ItemIsEditable))
+        m_clickEdit.start(QApplication::doubleClickInterval());
+}
+
+void CBcxGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_clickEdit.stop();
+    m_pressOnCurrent = false;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void CBcxGridCtrl::focusOutEvent(QFocusEvent* event)
+{
+    m_clickEdit.stop();
+    QTableView::focusOutEvent(event);
+}
+
+void CBcxGridCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    m_clickEdit.stop();
+    QTableView::currentChanged(current, previous);
+}
+
+void CBcxGridCtrl::OpenAfterClick()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || state() == QAbstractItemView::EditingState)
+        return;
+    const QScopedValueRollback<bool> replaces(m_openingReplacesText, true);
+    edit(current, QAbstractItemView::AllEditTriggers, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "hostfw/HostTypes.h"
 
 #include <QTableView>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -38,9 +39,10 @@ public:
     void SetColor(int index, std::uint32_t colour);
     std::uint32_t GetColor(int index) const;
 
-    // While a cell's editor opens: whether a typed key opened it. What is typed then
-    // replaces the cell's text; F2, a double click or Return edit the text it holds.
-    bool OpeningByTyping() const { return m_openingByTyping; }
+    // While a cell's editor opens: whether what is typed next replaces the cell's text.
+    // So it does when a typed key or a click on the current cell opened it; F2, a
+    // double click or Return open the text the cell holds, the caret after it.
+    bool OpeningReplacesText() const { return m_openingReplacesText; }
     using QTableView::edit;
 
 protected:
@@ -48,10 +50,22 @@ protected:
     // Return belongs to the grid: on a cell not being edited it opens the cell's editor
     // (an editable cell) and never reaches the dialog's buttons.
     void keyPressEvent(QKeyEvent* event) override;
+    // A click on the current cell opens its editor once the double-click time has
+    // passed without a second click; a double click, a key, or the focus or the
+    // current cell moving in between takes its place.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void OpenAfterClick();
+
     GridListBox m_list;
-    bool m_openingByTyping = false;
+    bool m_openingReplacesText = false;
+    bool m_pressOnCurrent = false;   // the left button went down on the current cell
+    QTimer m_clickEdit;              // a click on the current cell waits for a second one
     std::uint32_t m_colours[8] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
                                   0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
 };

@@ -150,9 +150,9 @@ void SheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         combo->setCurrentIndex(found);
         if (found < 0 && combo->isEditable())
             combo->setEditText(text);
-        // Opened by a typed key, the drop-down takes the key as the start of a new text,
-        // as a plain cell does.
-        if (combo->isEditable() && m_sheet.GetGrid() != nullptr && m_sheet.GetGrid()->OpeningByTyping())
+        // Opened by a typed key or a click, the drop-down takes what is typed as a new
+        // text, as a plain cell does.
+        if (combo->isEditable() && m_sheet.GetGrid() != nullptr && m_sheet.GetGrid()->OpeningReplacesText())
             combo->lineEdit()->selectAll();
         // A stored value the list does not hold (a grade 9 from an old part) stays shown
         // and no entry stands chosen: a Return without a pick keeps the value.

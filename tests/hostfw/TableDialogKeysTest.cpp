@@ -623,6 +623,93 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedOverCase{"gnss", kGnss, "control_survey.json", "個位置絶対方法", "NEW"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// How a person opens a cell's editor on the current cell.
+enum class Opening { SecondClick, DoubleClick, F2, Return };
+
+struct OpeningCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* label;   // a cell that holds a text
+    Opening opening;
+    bool replaces;       // what is typed then replaces the text, else it follows it
+};
+
+class OpeningTest : public TableDialogKeysTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+// A click selects the cell; a second click on it, once it is current, opens its editor
+// for typing over, as typing on it does, drop-down or not. F2, Return and a double click
+// open the text it holds, the caret after it, to be mended.
+TEST_P(OpeningTest, TypingReplacesAfterAClickAndFollowsTheTextOtherwise)
+{
+    const OpeningCase& c = GetParam();
+    Open(c.plugin, c.example);
+    const SheetCell cell = Find(c.label);
+    ASSERT_NE(cell.sheet, nullptr);
+    const std::string before = cell.Text();
+    ASSERT_FALSE(before.empty()) << "the example leaves the cell empty";
+    Select(cell);
+    ASSERT_FALSE(EditorOpen(cell)) << "the first click opened the editor";
+    CBcxGridCtrl* grid = cell.Grid();
+    const QPoint at = grid->visualRect(cell.Index()).center();
+    switch (c.opening) {
+    case Opening::SecondClick: QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at); break;
+    case Opening::DoubleClick:   // as the window system delivers one
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        break;
+    case Opening::F2: Press(Qt::Key_F2); break;
+    case Opening::Return: Press(Qt::Key_Return); break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || EditorOpen(cell); })) << "no editor opened";
+    ASSERT_FALSE(m_dialog.isNull());
+    QWidget* editor = grid->indexWidget(cell.Index());
+    ASSERT_TRUE(WaitFor([&] { return Focused() == editor; })) << "the editor does not hold the keyboard";
+    Type("NEWAREA");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || EditorClosed(cell); }));
+    ASSERT_FALSE(m_dialog.isNull()) << "Return closed the dialog";
+    EXPECT_EQ(cell.Text(), c.replaces ? std::string("NEWAREA") : before + "NEWAREA");
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, OpeningTest,
+    ::testing::Values(
+        OpeningCase{"DropDownSecondClick", kLevelling, "grade1.json", "データ品質適用範囲", Opening::SecondClick, true},
+        OpeningCase{"DropDownDoubleClick", kLevelling, "grade1.json", "データ品質適用範囲", Opening::DoubleClick, false},
+        OpeningCase{"DropDownF2", kLevelling, "grade1.json", "データ品質適用範囲", Opening::F2, false},
+        OpeningCase{"DropDownReturn", kLevelling, "grade1.json", "データ品質適用範囲", Opening::Return, false},
+        OpeningCase{"CtrlPointDropDownSecondClick", kControlPoints, "strict-network.json", "データ品質適用範囲",
+                    Opening::SecondClick, true},
+        OpeningCase{"GnssDropDownSecondClick", kGnss, "control_survey.json", "個位置絶対方法", Opening::SecondClick,
+                    true},
+        OpeningCase{"TextSecondClick", kLevelling, "grade1.json", "総領域", Opening::SecondClick, true},
+        OpeningCase{"TextDoubleClick", kLevelling, "grade1.json", "総領域", Opening::DoubleClick, false},
+        OpeningCase{"TextF2", kLevelling, "grade1.json", "総領域", Opening::F2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key typed before the second click's editor has opened is not lost: it opens the
+// editor itself and starts the new text.
+TEST_F(TableDialogKeysTest, TypingRightAfterASecondClickKeepsEveryKey)
+{
+    Open(kLevelling, "grade1.json");
+    const SheetCell cell = Find("データ品質適用範囲");
+    ASSERT_NE(cell.sheet, nullptr);
+    Select(cell);
+    CBcxGridCtrl* grid = cell.Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell.Index()).center());
+    ASSERT_FALSE(EditorOpen(cell)) << "the click opened the editor before a double click could follow";
+    Type("NEWAREA");
+    ASSERT_TRUE(EditorOpen(cell));
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || EditorClosed(cell); }));
+    ASSERT_FALSE(m_dialog.isNull());
+    EXPECT_EQ(cell.Text(), "NEWAREA");
+}
+
 // Esc asks before unsaved edits go, and いいえ is the box's default: a Return pressed
 // next, on the real box, keeps the dialog open with the edit.
 TEST_F(TableDialogKeysTest, EscThenReturnKeepsTheEdits)

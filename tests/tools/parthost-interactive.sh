@@ -2,7 +2,8 @@
 # parthost --edit --interactive under a display: the table dialog waits for a person;
 # a click on OK sent with xdotool stores the part as a scripted OK does, and a click on
 # キャンセル stores nothing. Text typed into a drop-down cell and confirmed with Return
-# reaches the CSV written after OK, and Return alone never closes the dialog.
+# reaches the CSV written after OK, and Return alone never closes the dialog. Typing on a
+# filled cell, or after a second click on it, replaces its text.
 #   parthost-interactive.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -108,6 +109,17 @@ click_at() {
   xdotool mousemove "$x" "$y" click 1
 }
 
+# Fails unless the dialog closed with OK and the first CSV the run wrote holds exactly
+# the text as the levelling table's data-quality scope.
+closed_with_scope() {
+  local out=$1 scope=$2 csv text
+  grep -q '^EDIT closed with OK$' "$scratch/$out.out"
+  csv=$(sed -n 's/^CSV //p' "$scratch/$out.out" | head -n 1)
+  # Read whole first: grep -q leaving early would break iconv's pipe.
+  text=$(iconv -f CP932 -t UTF-8 "$csv")
+  grep -q '/levelDescription,.*,"'"$scope"'"'$'\r''\?$' <<< "$text"
+}
+
 click_through clicked OK
 grep -q '^EDIT closed with OK$' "$scratch/clicked.out"
 test "$(grep '^STORED ' "$scratch/clicked.out")" = "$scripted"
@@ -154,10 +166,24 @@ xdotool key Return
 wait_line over 'ANSWER 7'
 click_at over OK
 finish_host over
-grep -q '^EDIT closed with OK$' "$scratch/over.out"
-csv=$(sed -n 's/^CSV //p' "$scratch/over.out" | head -n 1)
-text=$(iconv -f CP932 -t UTF-8 "$csv")
-grep -q '/levelDescription,.*,"NEWAREA"'$'\r''\?$' <<< "$text"
+closed_with_scope over NEWAREA
+
+# A click selects the filled cell; a second click on it, once it is current, opens it for
+# typing over: NEWAREA replaces its text and OK writes exactly NEWAREA. The clicks stand
+# a second apart (after a round trip to the display) so they are never one double click;
+# the pause after the second lets its editor open, though a key typed sooner would open
+# it for typing over as well.
+start_interactive again --csv
+click_at again "cell 9002 0x6FFF0D0C"
+xdotool getmouselocation > /dev/null
+sleep 1
+click_at again "cell 9002 0x6FFF0D0C"
+sleep 1
+xdotool type "NEWAREA"
+xdotool key Return
+click_at again OK
+finish_host again
+closed_with_scope again NEWAREA
 
 # What the dialog shows is the person's to answer: ﾍﾙﾌﾟ, the CSV output's file chooser
 # (a name typed without its extension gets .CSV) and its closing message wait for keys
@@ -203,4 +229,5 @@ finish_host grade
 test "$(grep '^STORED ' "$scratch/grade.out")" = "$(grep '^STORED ' "$scratch/grade-scripted.out")"
 only_parthost_lines grade
 only_parthost_lines over
+only_parthost_lines again
 echo "parthost interactive: ok"

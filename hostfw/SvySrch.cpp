@@ -24,12 +24,15 @@ namespace {
 std::mutex g_mutex;
 SvySrchPickHook g_pickHook;
 
-std::vector<SvySrchPart> Search(SvyCodeTest test, const short* programList, int limit)
+std::vector<SvySrchPart> Search(SvyCodeTest test, const short* programList, int limit,
+                                const SvySrchRefusal& refusal)
 {
     std::vector<SvySrchPart> out;
     PartSystem* system = GetCurrentPartSystem();
     if (!system || limit <= 0)
         return out;
+    std::vector<std::string> reasons;
+    std::size_t refused = 0;
     // Parts the user switched off are not offered.
     SqlStatement get(system->Db(),
                      "SELECT parts.address, parts.program, parts.name, COALESCE(programs.name, '') FROM parts "
@@ -41,11 +44,19 @@ std::vector<SvySrchPart> Search(SvyCodeTest test, const short* programList, int 
         part.program = static_cast<WORD>(get.Int(1));
         part.name = get.Text(2);
         part.programName = get.Text(3);
-        if (!test || test(part.address, part.program, programList))
-            out.push_back(std::move(part));
+        if (test && !test(part.address, part.program, programList))
+            continue;
+        if (std::string why = refusal ? refusal(part.address) : std::string(); !why.empty()) {
+            if (reasons.size() < kSvySrchReasonsShown)
+                reasons.push_back(std::move(why));
+            ++refused;
+            continue;
+        }
+        out.push_back(std::move(part));
     }
     if (out.empty())
-        HostMessageBox(kSvySrchNothingFound, kSvySrchCaption, kMbOk | kMbIconInformation);
+        HostMessageBox(SvySrchReasons(kSvySrchNothingFound, reasons, refused), kSvySrchCaption,
+                       kMbOk | kMbIconInformation);
     return out;
 }
 
@@ -103,15 +114,27 @@ std::vector<DWORD> AskPerson(QWidget* owner, const std::vector<SvySrchPart>& off
 
 } // namespace
 
-std::vector<DWORD> SvySrchExtract(QWidget*, SvyCodeTest test, const short* programList, int limit, void*, void*)
+std::vector<DWORD> SvySrchExtract(QWidget* owner, SvyCodeTest test, const short* programList, int limit, void*, void*)
 {
-    return Addresses(Search(test, programList, limit));
+    return SvySrchExtract(owner, test, programList, limit, SvySrchRefusal());
 }
 
 std::vector<DWORD> SvySrchSelectList(QWidget* owner, SvyCodeTest test, const short* programList, int limit, void*,
                                      void*)
 {
-    const std::vector<SvySrchPart> offered = Search(test, programList, limit);
+    return SvySrchSelectList(owner, test, programList, limit, SvySrchRefusal());
+}
+
+std::vector<DWORD> SvySrchExtract(QWidget*, SvyCodeTest test, const short* programList, int limit,
+                                  const SvySrchRefusal& refusal)
+{
+    return Addresses(Search(test, programList, limit, refusal));
+}
+
+std::vector<DWORD> SvySrchSelectList(QWidget* owner, SvyCodeTest test, const short* programList, int limit,
+                                     const SvySrchRefusal& refusal)
+{
+    const std::vector<SvySrchPart> offered = Search(test, programList, limit, refusal);
     if (offered.empty())
         return {};
     SvySrchPickHook hook;
@@ -134,6 +157,16 @@ std::vector<DWORD> SvySrchSelectList(QWidget* owner, SvyCodeTest test, const sho
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return Addresses(offered);
     return AskPerson(owner, offered);
+}
+
+std::string SvySrchReasons(const std::string& head, const std::vector<std::string>& reasons, std::size_t total)
+{
+    std::string text = head;
+    for (const std::string& reason : reasons)
+        text += "\n" + reason;
+    if (total > reasons.size())
+        text += "\nほか" + std::to_string(total - reasons.size()) + "パートも指定できません。";
+    return text;
 }
 
 void SetSvySrchPickHook(SvySrchPickHook hook)

@@ -27,6 +27,7 @@ namespace plugcommon {
 namespace {
 
 constexpr int kDialogResource = 26000;
+constexpr const char* kPartsNotAdded = "一覧に加えたパートはありません。";
 constexpr DWORD kDialogStyle = 0x301;
 
 } // namespace
@@ -210,10 +211,29 @@ bool TableDialogFrame::IsPartListCommand(int id)
     return id == kCmdQueryArea || id == kCmdClearList || id == kCmdSearchExtract || id == kCmdSearchSelect;
 }
 
-std::vector<DWORD> TableDialogFrame::SearchParts(int id, const short* programs)
+std::vector<DWORD> TableDialogFrame::SearchParts(int id, const short* programs, const PartCheck& offerable)
 {
-    return id == kCmdSearchExtract ? SvySrchExtract(this, &IsCodeInList, programs, 4096, nullptr, nullptr)
-                                   : SvySrchSelectList(this, &IsCodeInList, programs, 4096, nullptr, nullptr);
+    constexpr int kSearchLimit = 4096;
+    const SvySrchRefusal refusal = [&offerable](DWORD part) {
+        return offerable ? RefusalText(part, offerable(part)) : std::string();
+    };
+    return id == kCmdSearchExtract ? SvySrchExtract(this, &IsCodeInList, programs, kSearchLimit, refusal)
+                                   : SvySrchSelectList(this, &IsCodeInList, programs, kSearchLimit, refusal);
+}
+
+void TableDialogFrame::ReportNoneAdded(const std::vector<DWORD>& taken, const PartCheck& check)
+{
+    if (taken.empty())
+        return;
+    // The reasons of the first parts; the rest are only counted.
+    std::vector<std::string> reasons;
+    std::size_t looked = 0;
+    for (; looked < taken.size() && reasons.size() < kSvySrchReasonsShown; ++looked) {
+        if (std::string why = check ? RefusalText(taken[looked], check(taken[looked])) : std::string(); !why.empty())
+            reasons.push_back(std::move(why));
+    }
+    HostMessageBox(SvySrchReasons(kPartsNotAdded, reasons, reasons.size() + (taken.size() - looked)),
+                   kSvySrchCaption, kMbOk | kMbIconInformation);
 }
 
 void TableDialogFrame::ClearPartList(CVPartVSheet& list, int typeNo)

@@ -2,6 +2,7 @@
 
 #include "hostfw/CVPartDlg.h"
 #include "hostfw/HostTypes.h"
+#include "plugins/common/PartListFilter.h"
 
 #include <functional>
 #include <memory>
@@ -73,9 +74,15 @@ protected:
     void ReportUnreadTemplate();
 
     static bool IsPartListCommand(int id);
-    // The parts the user picks through the search command id (extract or select list)
-    // among the programs (a 0-terminated list).
-    std::vector<DWORD> SearchParts(int id, const short* programs);
+    // Why a part may not enter the list a command works on (reason None: it may).
+    using PartCheck = std::function<PartRefusal(DWORD part)>;
+    // The parts the user takes through the search command id (extract or select list)
+    // among the programs (a 0-terminated list). Only the parts offerable admits are
+    // offered; a search that leaves none says why.
+    std::vector<DWORD> SearchParts(int id, const short* programs, const PartCheck& offerable);
+    // After a search's parts went to the list and none entered: tells the person why,
+    // by check's reasons (nothing when the search took no part).
+    void ReportNoneAdded(const std::vector<DWORD>& taken, const PartCheck& check);
     // Empties a part list: its type data goes, the list is reloaded with its grid back
     // at the first cell, and the part counts as changed.
     void ClearPartList(CVPartVSheet& list, int typeNo);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QVBoxLayout>
+#include <map>
 #include <unordered_set>
 
 #include "hostfw/CBcxGridCtrl.h"
@@ -275,22 +276,29 @@ BOOL CPartDlg::OnCommand(int id)
             second = at.isValid() && m_strict->CellAt(at.row(), at.column()).code == kCellStrict631;
         }
         const short* programs = PartAdmission::Programs(m_current->Kind(), second);
-        const std::vector<DWORD> found = SearchParts(id, programs);
-        const auto& cells = m_current->Template().Cells();
+        ControlPointPartList* list = m_current;
+        const std::vector<DWORD> found = SearchParts(
+            id, programs, [list, programs](DWORD part) { return list->CheckSearchedPart(part, programs); });
+        const auto& cells = list->Template().Cells();
         const PeldaSysData* system = PeldaGetApp().GetCurPartSysData();
         std::vector<std::pair<DWORD, DWORD>> partsAndCodes;
+        std::map<DWORD, DWORD> columnOf;   // the column code each part went to
         for (const DWORD part : found) {
             // Check calculations: a height route (684) goes to the height column.
             std::size_t column = second ? 1 : 0;
-            if (m_current == m_checkCalcs.get())
+            if (list == m_checkCalcs.get())
                 column = system != nullptr && system->ToPrgNo(part) == kProgHeightRoute684 ? 1 : 0;
-            if (column < cells.size())
+            if (column < cells.size()) {
                 partsAndCodes.emplace_back(part, cells[column].code);
+                columnOf[part] = cells[column].code;
+            }
         }
-        m_current->AddPartsInColumns(partsAndCodes);
-        if (m_current == m_checkCalcs.get())
+        const int added = list->AddPartsInColumns(partsAndCodes);
+        if (list == m_checkCalcs.get())
             PairCheckCalcRows();
-        m_current->ReloadPartData();
+        list->ReloadPartData();
+        if (added == 0)
+            ReportNoneAdded(found, [list, &columnOf](DWORD part) { return list->CheckTypedPart(part, columnOf[part]); });
         return 1;
     }
     if (id == kCmdClearList) {

@@ -65,6 +65,13 @@ plugcommon::PartRefusal ControlPointPartList::CheckTypedPart(DWORD address, DWOR
     return PartAdmission::Check(m_kind, address, Facts(), PartAdmission::SlotPrograms(m_kind, code));
 }
 
+plugcommon::PartRefusal ControlPointPartList::CheckSearchedPart(DWORD address, const short* programs)
+{
+    AdmissionFacts facts = Facts();
+    facts.inHandbookList = [](PartAddress) { return false; };
+    return PartAdmission::Check(m_kind, address, facts, programs);
+}
+
 BOOL ControlPointPartList::CheckFuncZa(DWORD element)
 {
     const PeldaSysData* system = PeldaGetApp().GetCurPartSysData();

@@ -23,6 +23,9 @@ public:
     BOOL CheckFuncPartAddr(DWORD address) override;
     // A typed part: the rules of the cell's column (its program) and of the list.
     plugcommon::PartRefusal CheckTypedPart(DWORD address, DWORD code) override;
+    // The rules a part search for the programs (0-terminated) applies: program and
+    // grade, whatever the list holds now.
+    plugcommon::PartRefusal CheckSearchedPart(DWORD address, const short* programs);
     BOOL CheckFuncZa(DWORD element) override;
     // The two further hooks of the host's list sheet: nothing to add.
     virtual int OnListExtra1() { return 0; }

@@ -178,11 +178,15 @@ BOOL CPartDlg::OnCommand(int id)
         if (list == nullptr)
             return 1;
         const short programs[] = {m_programFilter, 0};
-        const std::vector<DWORD> found = SearchParts(id, programs);
+        const std::vector<DWORD> found =
+            SearchParts(id, programs, [list](DWORD part) { return list->CheckSearchedPart(part); });
         const DWORD column = list->Template().Cells().empty() ? 0 : list->Template().Cells()[0].code;
-        list->AddParts(found, column);
+        const int added = list->AddParts(found, column);
         list->ReloadPartData();
-        SetChanged(true);
+        if (added > 0)
+            SetChanged(true);
+        else
+            ReportNoneAdded(found, [list](DWORD part) { return list->CheckTypedPart(part, 0); });
         return 1;
     }
     if (id == kCmdClearList) {

@@ -44,6 +44,13 @@ plugcommon::PartRefusal CVSheetPartListX::CheckTypedPart(DWORD address, DWORD)
     return LevellingAdmission::Check(m_kind, address, facts);
 }
 
+plugcommon::PartRefusal CVSheetPartListX::CheckSearchedPart(DWORD address)
+{
+    LevellingAdmissionFacts facts = Facts();
+    facts.inList = [](PartAddress) { return false; };
+    return LevellingAdmission::Check(m_kind, address, facts);
+}
+
 int CVSheetPartListX::AddParts(const std::vector<DWORD>& parts, DWORD column)
 {
     if (m_kind == LevellingListKind::Network) {

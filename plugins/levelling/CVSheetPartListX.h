@@ -24,6 +24,8 @@ public:
     LevellingListKind Kind() const { return m_kind; }
     BOOL CheckFuncPartAddr(DWORD address) override;
     plugcommon::PartRefusal CheckTypedPart(DWORD address, DWORD code) override;
+    // The rules a part search applies: program and grade, whatever the list holds now.
+    plugcommon::PartRefusal CheckSearchedPart(DWORD address);
     // Adds the admitted parts of a part search in order: the network list takes the
     // first, the note and route lists fill their empty rows and then append. The held
     // parts are read once, so a search of 4,096 parts stays linear. Answers how many

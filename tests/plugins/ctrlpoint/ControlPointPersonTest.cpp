@@ -232,5 +232,42 @@ TEST_F(ControlPointPersonTest, PartListCommandsFromTheListsContextMenu)
     EXPECT_EQ(Record("FR1").Dword(0), 10u);
 }
 
+// The part numbers of the select list's rows ("パート50　プログラム687…").
+std::vector<DWORD> OfferedParts(const QStringList& rows)
+{
+    std::vector<DWORD> parts;
+    for (const QString& row : rows)
+        parts.push_back(row.section(QString::fromUtf8("　"), 0, 0).mid(3).toUInt());
+    return parts;
+}
+
+// The search offers only check calculations of the table's grade (2): the grade-1 and
+// grade-3 routes 52 and 62 are left out. A search or a pick of only handbooks the list
+// holds already adds nothing, and the person is told why.
+TEST_F(ControlPointPersonTest, ASearchOffersOnlyPartsTheListTakesAndSaysWhyWhenNothingIsAdded)
+{
+    Open("wrong-grade.json");
+    ClickTab(6);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    QStringList offered;
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   plugtest::kEveryPart, &offered));
+    EXPECT_EQ(OfferedParts(offered), (std::vector<DWORD>{50, 51, 60, 61})) << offered.join('\n').toStdString();
+    EXPECT_EQ(Rows("R4"), 2u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+
+    // The handbooks 30 and 31 are listed already.
+    ClickTab(7);
+    ASSERT_EQ(Rows("R3"), 2u);
+    const std::string held = "一覧に加えたパートはありません。\nパート30は既に一覧にあります。\nパート31は既に一覧にあります。";
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{held});
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   plugtest::kEveryPart));
+    EXPECT_EQ(Rows("R3"), 2u);
+    EXPECT_EQ(m_shown, std::vector<std::string>{held});
+}
+
 } // namespace
 } // namespace mod00519

@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "hostfw/CTab00963DB.h"
+#include "hostfw/SvySrch.h"
 #include "hostfw/ctrlpoint/QueryRyoiki.h"
 #include "plugins/levelling/CPartDlg.h"
 #include "plugins/levelling/CVSheetPartListX.h"
@@ -254,6 +255,67 @@ TEST_F(LevellingPersonTest, PartListCommandsFromTheCommandBar)
     ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdQueryArea)));
     EXPECT_EQ(QueryRyoikiCallCount(), queries + 1);
     EXPECT_TRUE(m_dialog->IsChanged());
+}
+
+// After a change to grade 3 (and はい, emptying the network and the check routes), no
+// grade-1 route or network fits: the search offers none of them, and 抽出検索 and 一覧選択
+// say why instead of doing nothing.
+TEST_F(LevellingPersonTest, ASearchOffersOnlyPartsOfTheTablesGradeAndSaysWhyWhenNone)
+{
+    Open();
+    m_answers = {kIdYes};
+    ASSERT_TRUE(plugtest::PickEntry(Sheet(kHeader), kCellGrade, 2));
+    ASSERT_EQ(m_shown, std::vector<std::string>{kQuestion});
+    ASSERT_EQ(Record("F1").Short(rec::kF1Grade), 3);
+    ASSERT_EQ(Rows("R3"), 0u);
+    const std::string routesRefused = std::string(kSvySrchNothingFound) +
+                                      "\nパート300の等級区分（1）が品質評価表の等級区分（3）と一致しません。"
+                                      "\nパート301の等級区分（1）が品質評価表の等級区分（3）と一致しません。"
+                                      "\nパート302の等級区分（1）が品質評価表の等級区分（3）と一致しません。";
+    ClickTab(7);
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{routesRefused});
+    EXPECT_EQ(Rows("R3"), 0u);
+    m_shown.clear();
+    {
+        const plugtest::PartListPicker person(*m_dialog, plugtest::kEveryPart);
+        ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchSelect)));
+        EXPECT_FALSE(person.Shown()) << "the list offered parts the check routes cannot take";
+    }
+    EXPECT_EQ(m_shown, std::vector<std::string>{routesRefused});
+    EXPECT_EQ(Rows("R3"), 0u);
+    ClickTab(5);
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{std::string(kSvySrchNothingFound) +
+                                                "\nパート100の等級区分（1）が品質評価表の等級区分（3）と一致しません。"});
+    EXPECT_EQ(Record("FR1").Dword(0), 0u);
+}
+
+// Parts the list holds already are offered, but picking only them adds nothing, and the
+// person is told so; a pick that adds a part says nothing.
+TEST_F(LevellingPersonTest, APickThatAddsNothingSaysWhy)
+{
+    Open();
+    ClickTab(7);
+    ASSERT_EQ(Rows("R3"), 3u);
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(
+        *m_dialog, Command(CPartDlg::kCmdSearchSelect),
+        [](const QString& row) { return row.startsWith(QString::fromUtf8("パート301　")); }));
+    EXPECT_EQ(Rows("R3"), 3u);
+    EXPECT_EQ(m_shown, std::vector<std::string>{"一覧に加えたパートはありません。\nパート301は既に一覧にあります。"});
+    EXPECT_FALSE(m_dialog->IsChanged()) << "a pick that added nothing changed the part";
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{"一覧に加えたパートはありません。\nパート300は既に一覧にあります。"
+                                                "\nパート301は既に一覧にあります。\nパート302は既に一覧にあります。"});
+    ClickTab(6);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect), plugtest::kEveryPart));
+    EXPECT_EQ(Rows("R2"), 2u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
 }
 
 TEST_F(LevellingPersonTest, PartListCommandsFromTheListsContextMenu)

@@ -69,10 +69,6 @@ bool ToRows(const QJsonValue& value, std::vector<PartRecord>& rows, std::string&
                 error = "a field must be a number or a text";
                 return false;
             }
-            if (const auto* text = std::get_if<std::string>(&v); text && tessara::Cp932Length(*text) > kRecordTextBytes) {
-                error = "a text over 254 CP932 bytes: " + *text;
-                return false;
-            }
             record.Fields().push_back(std::move(v));
         }
         rows.push_back(std::move(record));
@@ -116,15 +112,26 @@ bool FitsKind(const FieldValue& value, FieldKind kind)
     }
 }
 
+// A value as a refusal quotes it: a text by its start only, cut on a character.
 std::string Shown(const FieldValue& value)
 {
-    if (const auto* text = std::get_if<std::string>(&value))
-        return "\"" + tessara::CutToCp932Bytes(*text, 40) + "\"";
+    constexpr std::size_t kQuotedBytes = 40;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::string start = tessara::CutToCp932Bytes(*text, kQuotedBytes);
+        return "\"" + start + (start.size() < text->size() ? "…" : "") + "\"";
+    }
     if (const auto* whole = std::get_if<std::int64_t>(&value))
         return std::to_string(*whole);
     if (const auto* number = std::get_if<double>(&value))
         return tessara::ShortestText(*number);
     return "null";
+}
+
+// Where a refused field stands: "record F1 field 8", "table SUISYUBO row 1 field 0" (a
+// list's row is named).
+std::string FieldPlace(const std::string& record, bool list, std::size_t row, std::size_t field)
+{
+    return record + (list ? " row " + std::to_string(row) : std::string()) + " field " + std::to_string(field);
 }
 
 // Every field of the rows against the kinds; the first one that does not fit is named
@@ -137,8 +144,27 @@ bool CheckKinds(const std::string& record, const std::vector<FieldKind>& kinds, 
         for (std::size_t f = 0; f < fields.size() && f < kinds.size(); ++f) {
             if (FitsKind(fields[f], kinds[f]))
                 continue;
-            error = record + (list ? " row " + std::to_string(r) : std::string()) + " field " + std::to_string(f) +
-                    ": " + Shown(fields[f]) + " where " + KindName(kinds[f]) + " is due";
+            error = FieldPlace(record, list, r, f) + ": " + Shown(fields[f]) + " where " + KindName(kinds[f]) +
+                    " is due";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every text of the rows fits a record's text field; the first that does not is named
+// as CheckKinds names a field.
+bool CheckTextLengths(const std::string& record, bool list, const std::vector<PartRecord>& rows, std::string& error)
+{
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<FieldValue>& fields = rows[r].Fields();
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const auto* text = std::get_if<std::string>(&fields[f]);
+            const std::size_t bytes = text != nullptr ? tessara::Cp932Length(*text) : 0;
+            if (bytes <= kRecordTextBytes)
+                continue;
+            error = FieldPlace(record, list, r, f) + ": a text over " + std::to_string(kRecordTextBytes) +
+                    " CP932 bytes (" + std::to_string(bytes) + "): " + Shown(fields[f]);
             return false;
         }
     }
@@ -150,8 +176,8 @@ bool CheckLayout(WORD program, const std::string& name, const std::vector<PartRe
 {
     const RecordSet* set = RecordSet::ForProgram(program);
     const RecordLayout* layout = set ? set->ByName(name) : nullptr;
-    if (!set)
-        return true;   // a sibling program: stored as given
+    if (!set)   // a sibling program: stored as given, its texts as long as a field holds
+        return CheckTextLengths("record " + name, rows.size() > 1, rows, error);
     if (!layout) {
         error = "program " + std::to_string(program) + " has no record " + name;
         return false;
@@ -166,7 +192,8 @@ bool CheckLayout(WORD program, const std::string& name, const std::vector<PartRe
             return false;
         }
     }
-    return CheckKinds("record " + name, layout->Fields(), layout->IsList(), rows, error);
+    return CheckKinds("record " + name, layout->Fields(), layout->IsList(), rows, error) &&
+           CheckTextLengths("record " + name, layout->IsList(), rows, error);
 }
 
 // The stored answers of the sibling calculations the plug-ins read, field by field;
@@ -274,6 +301,7 @@ bool StoreAnswers(PartSystem& system, const QJsonArray& answers, std::string& er
         const std::vector<FieldKind>* kinds = AnswerKinds(table);
         if (!ToRows(answer.value("rows"), rows, error) ||
             (kinds && !CheckKinds("table " + table, *kinds, true, rows, error)) ||
+            !CheckTextLengths("table " + table, true, rows, error) ||
             !system.PutAnswers(static_cast<DWORD>(part), table, rows, error)) {
             error = where + error;
             return false;

@@ -97,6 +97,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSeed{"path_in_name", R"({"files":[{"folder":"settings","name":"../x","lines":[]}]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LongText {
+    const char* name;
+    const char* json;      // a seed, %s standing for the long text
+    const char* refusal;   // the error up to the text's size
+};
+
+class LongTextTest : public HostTest, public ::testing::WithParamInterface<LongText> {};
+
+// A text longer than a record's field (254 CP932 bytes) is refused with its place named as
+// the other refusals name it (record or table, row of a list, field) and only its start
+// quoted, cut on a character.
+TEST_P(LongTextTest, IsRefusedByItsPlaceAndItsStart)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "長";   // 400 bytes in CP932
+    std::string json = GetParam().json;
+    json.replace(json.find("%s"), 2, text);
+    PartSystemSeed seed;
+    std::string error;
+    ASSERT_TRUE(seed.Parse(json, error)) << error;
+    EXPECT_FALSE(seed.Apply(Root() / "ps.db", error));
+    const std::string start = "\"長長長長長長長長長長長長長長長長長長長長…\"";   // its first 40 bytes
+    EXPECT_EQ(error, std::string(GetParam().refusal) + "a text over 254 CP932 bytes (400): " + start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LongTextTest,
+    ::testing::Values(
+        LongText{"plain_record",
+                 R"({"parts":[{"program":963,"address":1,"records":{"F1":[["製品","L","","",9,"","","%s"]]}}]})",
+                 "parts[0] (program 963, address 1): record F1 field 7: "},
+        LongText{"sibling_list_row", R"({"parts":[{"program":1234,"address":40,"records":{"Ks":[["x"],["y","%s"]]}}]})",
+                 "parts[0] (program 1234, address 40): record Ks row 1 field 1: "},
+        LongText{"answer_row", R"({"answers":[{"part":5,"table":"Memo","rows":[[1,"x"],[2,"%s"]]}]})",
+                 "answers[0] (part 5): table Memo row 1 field 1: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SeedTest, UnknownFolderCodesFail)
 {
     std::string path;

@@ -77,6 +77,10 @@ const Case kCases[] = {
     {"grade_past_a_short", "levelling", "Mod00963.so", "grade1.json",
      [](QJsonObject& s) { SetRecordField(s, 0, "F1", 8, 70000); }, "--form",
      "record F1 field 8: 70000 where a whole number from -32768 to 32767 is due"},
+    {"scope_over_254_bytes", "levelling", "Mod00963.so", "grade1.json",
+     [](QJsonObject& s) { SetRecordField(s, 0, "F1", 7, QString(300, QChar(0x9577))); }, "--csv",
+     "ERROR parts[0] (program 963, address 1): record F1 field 7: a text over 254 CP932 bytes (600): "
+     "\"長長長長長長長長長長長長長長長長長長長長…\"\n"},
     {"product_name_as_number", "ctrlpoint", "Mod00519.so", "strict-network.json",
      [](QJsonObject& s) { SetRecordField(s, 0, "F1", 0, 12); }, "--form",
      "record F1 field 0: 12 where a text is due"},

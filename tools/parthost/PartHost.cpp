@@ -1,6 +1,7 @@
 #include "PartHost.h"
 
 #include "PartHostOptions.h"
+#include "PluginFileCheck.h"
 
 #include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CPartDB.h"
@@ -20,6 +21,7 @@
 #include "hostfw/VCabinetDocExDLL.h"
 #include "hostfw/VCabinetDocTable.h"
 #include "hostfw/VCmdData.h"
+#include "platform/Files.h"
 
 #include <QApplication>
 #include <QFile>
@@ -143,6 +145,12 @@ bool PartHost::Seed(const PartHostOptions& options, HostScript& script)
 bool PartHost::LoadPlugin(const std::string& path)
 {
     const std::filesystem::path file = std::filesystem::absolute(path);
+    // A damaged file is refused before the loader maps it: a segment cut short would
+    // kill the run at its first touch.
+    if (const std::string problem = PluginFileCheck::Problem(file.string()); !problem.empty()) {
+        Print("ERROR cannot load the plug-in: " + file.string() + ": " + problem);
+        return false;
+    }
     // RTLD_LOCAL: a plug-in's own classes never bind to another plug-in's.
     m_library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_library) {
@@ -363,13 +371,22 @@ bool PartHost::RunCsv(const std::filesystem::path& out)
     if (!stored)
         Print("ERROR the CSV output was not stored in the binder");
     bool written = false;
+    bool copied = true;
     for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
         const std::filesystem::path copy = out / entry.path().filename();
-        std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing, ec);
-        if (!ec) {
-            Print("CSV " + copy.string());
-            written = true;
+        // The copy replaces an earlier one in the folder only once it is whole.
+        tessara::ResetLastSaveFailure();
+        if (!tessara::CopyFileOver(entry.path().string(), copy.string())) {
+            const tessara::SaveFailure& failure = tessara::LastSaveFailure();
+            const std::string why = failure.kind == tessara::SaveFailure::Kind::None
+                                        ? "the written CSV cannot be read"
+                                        : tessara::SaveFailureReason(failure);
+            Print("ERROR CSVファイルを書き込めません: " + copy.string() + " (" + why + ")");
+            copied = false;
+            continue;
         }
+        Print("CSV " + copy.string());
+        written = true;
     }
-    return pressed && written && stored;
+    return pressed && written && copied && stored;
 }

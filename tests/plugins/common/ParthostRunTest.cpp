@@ -1,8 +1,13 @@
 #include "HostTestSupport.h"
 
+#include <elf.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 
 namespace {
@@ -86,6 +91,102 @@ TEST_F(ParthostRunTest, AFailedCallMakesTheExitCodeNonZero)
     EXPECT_EQ(csv.exitCode, 1) << csv.output;
     EXPECT_NE(csv.output.find("CHOOSE (cancelled)\nMSG[テスト評価表] 出力を中止しました。"), std::string::npos)
         << csv.output;
+}
+
+// A plug-in file damaged one way, and what parthost says of it.
+struct Damage {
+    const char* name;
+    std::function<void(std::string& bytes)> apply;
+    const char* says;
+};
+
+template <class Field>
+void Put(std::string& bytes, std::size_t offset, Field value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+template <class Field>
+Field Get(const std::string& bytes, std::size_t offset)
+{
+    Field value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+class DamagedPluginTest : public HostTest, public ::testing::WithParamInterface<Damage> {};
+
+// A damaged copy of a built plug-in is refused before it is loaded: an ERROR line naming
+// the file and what is wrong, exit code 2, and no crash.
+TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
+{
+    std::string bytes = ReadFile(Plugin("Mod00963.so"));
+    ASSERT_GT(bytes.size(), 100000u);
+    GetParam().apply(bytes);
+    const auto damaged = WriteFile("Mod00963.so", bytes);
+    const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + damaged.string() + "' --out '" +
+                                      (Root() / "out").string() + "' --csv");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const std::string line = "ERROR cannot load the plug-in: " + damaged.string() + ": " + GetParam().says;
+    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("LOADED"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedPluginTest,
+    ::testing::Values(
+        Damage{"cut_to_5000_bytes", [](std::string& b) { b.resize(5000); }, "segment "},
+        Damage{"cut_in_the_program_headers", [](std::string& b) { b.resize(sizeof(Elf64_Ehdr) + 30); },
+               "its program headers reach past the end"},
+        Damage{"cut_in_the_elf_header", [](std::string& b) { b.resize(40); },
+               "only 40 bytes, shorter than an ELF header (64)"},
+        Damage{"cut_in_the_section_headers",
+               [](std::string& b) { b.resize(Get<Elf64_Off>(b, offsetof(Elf64_Ehdr, e_shoff)) + 10); },
+               "its section headers reach past the end"},
+        Damage{"a_section_past_the_end",
+               [](std::string& b) {
+                   const auto sections = Get<Elf64_Off>(b, offsetof(Elf64_Ehdr, e_shoff));
+                   Put<Elf64_Off>(b, sections + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset), b.size());
+               },
+               "section 1 reaches past the end"},
+        Damage{"empty", [](std::string& b) { b.clear(); }, "not an ELF file"},
+        Damage{"not_elf", [](std::string& b) { b = "#!/bin/sh\necho not a plug-in\n"; }, "not an ELF file"},
+        Damage{"class_32_bit", [](std::string& b) { b[EI_CLASS] = ELFCLASS32; },
+               "a 32-bit ELF file; this machine loads 64-bit ones"},
+        Damage{"big_endian", [](std::string& b) { b[EI_DATA] = ELFDATA2MSB; },
+               "a big-endian ELF file; this machine is little-endian"},
+        Damage{"another_machine",
+               [](std::string& b) { Put<Elf64_Half>(b, offsetof(Elf64_Ehdr, e_machine), EM_S390); },
+               "an ELF file for S/390; this machine is"},
+        Damage{"an_executable", [](std::string& b) { Put<Elf64_Half>(b, offsetof(Elf64_Ehdr, e_type), ET_EXEC); },
+               "not a shared object but an executable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParthostRunTest, AFolderInPlaceOfThePluginIsRefused)
+{
+    const std::filesystem::path folder = Root() / "Mod00963.so";
+    std::filesystem::create_directories(folder);
+    const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + folder.string() + "' --out '" +
+                                      (Root() / "out").string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("ERROR cannot load the plug-in: " + folder.string() + ": cannot open it: not a regular file"),
+              std::string::npos)
+        << run.output;
+}
+
+// The CSV copy into the output folder that cannot take it (a folder holds its name) ends
+// the run with an ERROR line saying so and why; no file is left in the folder's place.
+TEST_F(ParthostRunTest, ACsvThatCannotBeCopiedIntoTheOutputFolderSaysWhy)
+{
+    const std::filesystem::path out = Root() / "out";
+    std::filesystem::create_directories(out / "TESTHYO.CSV" / "kept");
+    const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + Plugin("ModTestA.so") + "' --out '" +
+                                      out.string() + "' --csv");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string line = "ERROR CSVファイルを書き込めません: " + (out / "TESTHYO.CSV").string() + " (";
+    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\nCSV "), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(out / "TESTHYO.CSV" / "kept"));
 }
 
 } // namespace

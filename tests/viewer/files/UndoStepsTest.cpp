@@ -3,6 +3,7 @@
 // groups it changed, wherever they stand in the list by then; groups made,
 // renamed or copied since stay as they are, groups the command made go, a model
 // opened since has nothing to undo, and the TIN's picture stays.
+#include "FakeHostServer.h"
 #include "UndoViewFixture.h"
 
 #include "platform/ScratchFolder.h"
@@ -10,6 +11,7 @@
 
 #include <QImage>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -19,6 +21,7 @@ using grouptree::NodeKind;
 
 const fs::path kSlopeGroup = fs::path(TESSARA_SOURCE_DIR_PATH) / "examples/viewer/slope-group.dat";
 constexpr int kSitePoints = 12380;  // the site's ground scan at 0.5 m
+constexpr unsigned kFetchTexture = 32792;
 
 // The plan box of a group's points and its lowest elevation.
 struct Box {
@@ -240,4 +243,44 @@ TEST_F(UndoStepsTest, UndoingATinEditKeepsTheModelsPicture)
     EXPECT_EQ(copy.rfind(m_view->FilesState().scratch->Path(), 0), 0u) << copy;
     EXPECT_FALSE(tessara::FileExists(tessara::TempFolder() + "~KorfelModel_Texture.tmp"));
     EXPECT_FALSE(tessara::FileExists(tessara::TempFolder() + "~tmp_Texture.bmp"));
+}
+
+// A picture fetched from the host replaces the model's; its undo brings the
+// model's picture back where it lay.
+TEST_F(UndoStepsTest, UndoingATextureUpdatePutsThePreviousPictureBack)
+{
+    OpenExample("examples/viewer/site.tpf");
+    ASSERT_TRUE(Route(cmd::kPictureTexture));
+    const std::uint64_t ground = IdOf("地盤");
+    ASSERT_NE(ground, 0u);
+    const auto face = Centre(*Group(ground), 126);
+    const QPoint where = At(face[0], face[1], face[2]);
+    const QImage before = Frame();
+    const std::string copy = m_view->TextureCopyPath();
+    const std::optional<std::string> picture = tessara::ReadWholeFile(copy);
+    ASSERT_TRUE(picture.has_value());
+    const auto placement = m_view->FilesState().scene.texturePlacement;
+
+    // The host answers with a picture of 2 x 2 dark pixels.
+    const fs::path host = m_work / "host";
+    fs::create_directories(host);
+    const unsigned char bitmap[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
+                                    1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    std::ofstream(host / "texture.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bitmap), sizeof bitmap);
+    {
+        FakeHost fake(host.string(), 1);
+        m_boxes->QueueAnswer(tessara::IDYES);
+        ASSERT_TRUE(Route(kFetchTexture));
+    }
+    Frame();
+    ASSERT_NE(tessara::ReadWholeFile(copy), picture) << "the host's picture is on the TIN";
+    ASSERT_NE(m_view->FilesState().scene.texturePlacement, placement);
+
+    ASSERT_TRUE(Undo());
+    const QImage after = Frame();
+    EXPECT_NE(m_view->BuffersState().texture, nullptr);
+    EXPECT_EQ(tessara::ReadWholeFile(copy), picture) << "the model's picture is back";
+    EXPECT_EQ(m_view->FilesState().scene.texturePlacement, placement);
+    EXPECT_EQ(after.pixel(where), before.pixel(where));
 }

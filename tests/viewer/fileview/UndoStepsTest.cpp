@@ -2,9 +2,11 @@
 // open, then the undo. The undo puts back what the undone command changed on the
 // groups it changed, wherever they stand in the list by then; groups made,
 // renamed or copied since stay as they are, groups the command made go, a model
-// opened since has nothing to undo, and the TIN's picture stays.
-#include "FakeHostServer.h"
+// opened since has nothing to undo, and the TIN's picture stays unless the
+// command replaced it.
 #include "UndoViewFixture.h"
+
+#include "tests/viewer/files/FakeHostServer.h"
 
 #include "platform/ScratchFolder.h"
 #include "viewer/files/ViewProgress.h"

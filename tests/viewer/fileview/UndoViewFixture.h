@@ -15,8 +15,6 @@
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/dialogs/CDeleteDlg.h"
-#include "viewer/dialogs/CNumericDoubleEdit.h"
-#include "viewer/dialogs/ControlIds.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/MakeTinDlg.h"
 #include "viewer/files/ExportHooks.h"
@@ -32,8 +30,6 @@
 #include "tests/viewer/grouppane/TreeClicks.h"
 
 #include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -220,13 +216,9 @@ protected:
         CDeleteDlg* dialog = m_view->DeleteDialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
-        ControlIds::Find<QRadioButton>(dialog, 32931)->click();
-        ControlIds::Find<QRadioButton>(dialog, 32932)->click();
-        ControlIds::Find<CNumericDoubleEdit>(dialog, 32934)->SetValue(lower);
-        ControlIds::Find<CNumericDoubleEdit>(dialog, 32935)->SetValue(upper);
         m_boxes->QueueAnswer(tessara::IDYES);
         const std::size_t boxes = m_boxes->Count();
-        ControlIds::Find<QPushButton>(dialog, 1)->click();
+        ApplyElevationRange(*dialog, lower, upper);
         ASSERT_TRUE(ProcessEventsUntil([&] { return m_view->DeleteDialog() == nullptr && m_boxes->Count() > boxes; }));
         Frame();
     }

@@ -7,7 +7,8 @@
 // they were before the undo everywhere else; the groups it added are gone. The
 // same holds for the CAD figures, the CAD TIN and the elevation data.
 //
-// Each run takes a new seed and prints it; TESSARA_UNDO_SEED=<seed> repeats a run.
+// Each run takes a new seed and prints it; TESSARA_UNDO_SEED=<seed> repeats a run,
+// and TESSARA_UNDO_TRAIL=1 prints the commands of a run that passes too.
 #include "UndoViewFixture.h"
 
 #include "viewer/buffers/ViewPickState.h"

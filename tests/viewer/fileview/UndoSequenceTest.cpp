@@ -165,7 +165,7 @@ protected:
             for (std::size_t f = 0; f < 3; ++f)
                 if (b.shown[f] != made.shown[f]) w.shown[f] = b.shown[f];
             if (b.points != made.points || b.colours != made.colours) w.points = b.points, w.colours = b.colours;
-            if (b.triangles != made.triangles || b.vertices != made.vertices) w.triangles = b.triangles, w.vertices = b.vertices;
+            if (b.faces != made.faces) w.faces = b.faces;
         }
         const auto section = [](auto& w, const auto& b, const auto& a) {
             if (!(b == a)) w = b;

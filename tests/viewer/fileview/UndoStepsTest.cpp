@@ -110,7 +110,7 @@ TEST_F(UndoStepsTest, ACopyBetweenTheGroupsTakesNothingOfAnotherGroupsTinWhenATi
 
     const auto face = Centre(*Group(slope), 0);
     DeleteFaceAt(face[0], face[1], face[2]);
-    ASSERT_EQ(static_cast<std::size_t>(Group(slope)->GetTriangleCount()), before.groups.at(slope).triangles.size() - 1);
+    ASSERT_EQ(static_cast<std::size_t>(Group(slope)->GetTriangleCount()), before.groups.at(slope).faces.size() - 1);
 
     CopyGroup(scan);
     const std::uint64_t copy = IdOf("現況点群(1)");
@@ -123,7 +123,7 @@ TEST_F(UndoStepsTest, ACopyBetweenTheGroupsTakesNothingOfAnotherGroupsTinWhenATi
     ASSERT_EQ(after.groups.count(copy), 1u);
     const GroupState& copied = after.groups.at(copy);
     EXPECT_EQ(copied.name, "現況点群(1)");
-    EXPECT_TRUE(copied.triangles.empty()) << "the copy has no TIN";
+    EXPECT_TRUE(copied.faces.empty()) << "the copy has no TIN";
     EXPECT_EQ(copied.points, before.groups.at(scan).points);
     std::multiset<std::string> names;
     for (const auto& [id, g] : after.groups) names.insert(g.name);
@@ -163,7 +163,7 @@ TEST_P(UndoAfterOpenTest, AModelOpenedAfterADeletionHasNothingToUndo)
     const GroupState& ground = opened.groups.begin()->second;
     ASSERT_EQ(ground.name, "地盤");
     ASSERT_EQ(ground.points.size(), 150u);
-    ASSERT_EQ(ground.triangles.size(), 252u);
+    ASSERT_EQ(ground.faces.size(), 252u);
     EXPECT_FALSE(CanUndo()) << "元に戻す shows that nothing can be undone";
 
     m_boxes->Clear();

@@ -59,8 +59,10 @@ struct GroupState {
     std::array<std::int32_t, 3> shown{};  // group, points, TIN
     std::vector<std::array<float, 3>> points;
     std::vector<COLORREF> colours;
-    std::vector<std::array<std::uint32_t, 3>> triangles;
-    std::vector<std::array<float, 3>> vertices;
+    // The TIN as it is drawn: each face by its corners' coordinates, in order. The
+    // vertex list itself is left out, since re-indexing a TIN before a save or a
+    // meshing (unused and repeated vertices dropped) changes no face.
+    std::vector<std::array<float, 9>> faces;
     bool operator==(const GroupState&) const = default;
 };
 
@@ -80,8 +82,19 @@ inline GroupState StateOf(const CPCloudMng& g)
         s.points.push_back({p.x, p.y, p.z});
         s.colours.push_back(p.colour);
     }
-    for (const auto& t : g.m_triangles) s.triangles.push_back({t[0], t[1], t[2]});
-    for (const auto& v : g.m_vertices) s.vertices.push_back({v.x, v.y, v.z});
+    for (const auto& t : g.m_triangles) {
+        std::array<float, 9> face{};
+        bool drawn = true;
+        for (int k = 0; k < 3 && drawn; ++k) {
+            drawn = t[k] < g.m_vertices.size();
+            if (!drawn) break;
+            const auto& v = g.m_vertices[t[k]];
+            face[3 * k] = v.x, face[3 * k + 1] = v.y, face[3 * k + 2] = v.z;
+        }
+        // A face with two corners in one place draws nothing.
+        const auto corner = [&](int k) { return std::array<float, 3>{face[3 * k], face[3 * k + 1], face[3 * k + 2]}; };
+        if (drawn && corner(0) != corner(1) && corner(1) != corner(2) && corner(2) != corner(0)) s.faces.push_back(face);
+    }
     return s;
 }
 
@@ -96,9 +109,9 @@ inline std::string Differences(const GroupState& want, const GroupState& got)
             << got.shown[2] << ";";
     if (want.points != got.points || want.colours != got.colours)
         out << " points " << want.points.size() << " but " << got.points.size() << (want.points.size() == got.points.size() ? " (others)" : "") << ";";
-    if (want.triangles != got.triangles || want.vertices != got.vertices)
-        out << " TIN " << want.triangles.size() << "/" << want.vertices.size() << " but " << got.triangles.size() << "/"
-            << got.vertices.size() << ";";
+    if (want.faces != got.faces)
+        out << " TIN " << want.faces.size() << " faces but " << got.faces.size()
+            << (want.faces.size() == got.faces.size() ? " (others)" : "") << ";";
     return out.str();
 }
 

@@ -219,7 +219,8 @@ public:
     std::int32_t m_nValue1 = 0;
     std::int32_t m_nValue3 = 0;
     std::int16_t m_nValue4 = 0;
-    // The group pane's tree items (group, points, TIN); not owned, not read here.
+    // The viewer's slots for the group (the first holds the group's id); not owned,
+    // not read here.
     std::array<void*, 3> m_treeItems{};
     // The viewer's data of this group; owned and destroyed with the group.
     std::unique_ptr<GroupViewData> m_viewData;

@@ -13,12 +13,16 @@
 #include <mutex>
 
 
+std::string CModelViewerView::TextureCopyPath() const
+{
+    return m_files ? m_files->ScratchFile(TextureFile::kCopyName) : std::string();
+}
+
 void CModelViewerView::CreateTextureFromBitmap(std::string path)
 {
     if (!m_buffers || !IsGlReady()) return;
     makeCurrent();
-    const TextureFile::Status status =
-        TextureFile::Install(*Gl(), path, TextureFile::TempCopyPath(), m_buffers->texture);
+    const TextureFile::Status status = TextureFile::Install(*Gl(), path, TextureCopyPath(), m_buffers->texture);
     if (status == TextureFile::Status::Ok) {
         // The new picture stands in for one a model load left behind.
         if (m_files) m_files->textureDropped.store(0);

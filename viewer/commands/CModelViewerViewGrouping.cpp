@@ -9,6 +9,7 @@
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/dialogs/DialogRunner.h"
+#include "viewer/files/UndoStep.h"
 #include "viewer/files/ViewProgress.h"
 
 #include <mutex>
@@ -63,7 +64,7 @@ void CModelViewerView::RegisterSelectionAsGroup()
 
 void CModelViewerView::MoveSelectionToNewGroup(const std::string& name, const std::string& memo, COLORREF colour)
 {
-    PushUndoSnapshot(kGroupCloudsContent);
+    const std::string step = PushUndoSnapshot(kGroupCloudsContent);
     auto group = std::make_unique<CPCloudMng>();
     group->m_name = name;
     group->m_memo = memo;
@@ -73,6 +74,7 @@ void CModelViewerView::MoveSelectionToNewGroup(const std::string& name, const st
         grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, *group);
         if (group->GetCloudPointSize() > 0) {
             group->m_nDataFlag = 1;
+            NoteUndoGroupAdded(step, *group);
             ModelStore().AddGroup(std::move(group));
         }
         FinishSelectionMove();
@@ -82,7 +84,7 @@ void CModelViewerView::MoveSelectionToNewGroup(const std::string& name, const st
 
 void CModelViewerView::MoveSelectionToGroup(int listIndex, const std::string& memo, COLORREF colour)
 {
-    PushUndoSnapshot(kGroupCloudsContent);
+    const std::string step = PushUndoSnapshot(kGroupCloudsContent);
     {
         std::lock_guard lock(ViewMutex());
         // The list was read before the dialog; a group that has gone since takes nothing.
@@ -91,6 +93,7 @@ void CModelViewerView::MoveSelectionToGroup(int listIndex, const std::string& me
             CPCloudMng& target = *ModelStore().GetGroup(listed[static_cast<std::size_t>(listIndex)]);
             target.m_memo = memo;
             target.m_nColor = colour;
+            NoteUndoHeaderSet(step, target, kHeaderMemo | kHeaderColour);
             grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, target);
         }
         FinishSelectionMove();

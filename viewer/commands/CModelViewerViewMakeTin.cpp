@@ -15,6 +15,7 @@
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/MakeTinDlg.h"
 #include "viewer/files/MakeUniqueGroupName.h"
+#include "viewer/files/UndoStep.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/ShellHooks.h"
 
@@ -173,6 +174,7 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         return;
     }
     const bool merge = shown.count >= 2;
+    std::string step;
     if (merge) {
         if (Ask(this, tingen::kMergeQuestion, tessara::MB_YESNO | tessara::MB_ICONINFORMATION) != tessara::IDYES)
             return;
@@ -181,7 +183,7 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         ClearUndoFiles(0);
         ClearUndoFiles(1);
     } else {
-        PushUndoSnapshot(kGroupTinContent);
+        step = PushUndoSnapshot(kGroupTinContent);
     }
     SetMainFrameStatusText(tingen::kRemapping);
     RemapTinData();
@@ -211,6 +213,7 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         }
         if (CPCloudMng* g = store.GetGroup(target)) {
             g->m_nShowTin = 1;
+            NoteUndoHeaderSet(step, *g, kHeaderTinShown);
             store.GenerateMesh(entries, target, &m_settings.tinOption, {}, tingen::ShapingOf(m_settings));
             triangles = g->GetTriangleCount();
         }

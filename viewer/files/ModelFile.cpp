@@ -4,10 +4,14 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
 #include "viewer/files/FileFormatConstants.h"
+#include "viewer/files/GroupIds.h"
 #include "viewer/files/ModelArchive.h"
 #include "viewer/files/ModelFileSections.h"
+#include "viewer/files/UndoStep.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -22,39 +26,57 @@ std::string FolderOf(const std::string& path)
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Moves one group's points and header from the file's group into a live one; the
-// live group keeps its TIN and the viewer's data hung on it.
-void InstallGroupPoints(CPCloudMng& live, CPCloudMng& file, std::uint16_t version)
+// A group's header fields, to put back those an install leaves as they are.
+struct HeaderValues {
+    std::string name;
+    std::int32_t number = 0;
+    std::string memo;
+    COLORREF colour = 0;
+    std::int32_t shown = 1;
+    std::int32_t pointsShown = 1;
+    std::int32_t tinShown = 1;
+
+    static HeaderValues Of(const CPCloudMng& g)
+    {
+        return {g.m_name, g.m_nNameNumber, g.m_memo, g.m_nColor, g.m_nShowGroup, g.m_nShowPCloud, g.m_nShowTin};
+    }
+    void PutBack(CPCloudMng& g, std::uint8_t fields) const
+    {
+        if (fields & kHeaderName) g.m_name = name, g.m_nNameNumber = number;
+        if (fields & kHeaderMemo) g.m_memo = memo;
+        if (fields & kHeaderColour) g.m_nColor = colour;
+        if (fields & kHeaderShown) g.m_nShowGroup = shown;
+        if (fields & kHeaderPointsShown) g.m_nShowPCloud = pointsShown;
+        if (fields & kHeaderTinShown) g.m_nShowTin = tinShown;
+    }
+};
+
+// Moves one group's points and the header fields `restored` from the file's group
+// into a live one; the live group keeps its TIN, its other header fields and the
+// viewer's data hung on it.
+void InstallGroupPoints(CPCloudMng& live, CPCloudMng& file, std::uint16_t version, std::uint8_t restored)
 {
+    const HeaderValues kept = HeaderValues::Of(live);
     CVertexMng tin = std::move(static_cast<CVertexMng&>(live));
     auto viewData = std::move(live.m_viewData);
     const auto treeItems = live.m_treeItems;
-    const std::int32_t tinShown = live.m_nShowTin;
-    std::string memo = live.m_memo;
-    const COLORREF colour = live.m_nColor;
     live = std::move(file);
     static_cast<CVertexMng&>(live) = std::move(tin);
     live.CVertexMng::CreateGrid();
     live.m_viewData = std::move(viewData);
     live.m_treeItems = treeItems;
-    live.m_nShowTin = tinShown;
-    if (version < kModelVersionCurrent) {
-        live.m_memo = std::move(memo);
-        live.m_nColor = colour;
-    }
+    // The points record holds no TIN flag, and older files no remark or colour.
+    std::uint8_t keep = std::uint8_t(~restored | kHeaderTinShown);
+    if (version < kModelVersionCurrent) keep |= kHeaderMemo | kHeaderColour;
+    kept.PutBack(live, keep);
 }
 
-void InstallGroupTin(CPCloudMng& live, CPCloudMng& file, std::uint16_t version)
+void InstallGroupTin(CPCloudMng& live, CPCloudMng& file, std::uint16_t version, std::uint8_t restored)
 {
     static_cast<CVertexMng&>(live) = std::move(static_cast<CVertexMng&>(file));
-    live.m_name = file.m_name;
-    live.m_nNameNumber = file.m_nNameNumber;
-    live.m_nShowGroup = file.m_nShowGroup;
-    live.m_nShowTin = file.m_nShowTin;
-    if (version >= kModelVersionCurrent) {
-        live.m_memo = file.m_memo;
-        live.m_nColor = file.m_nColor;
-    }
+    std::uint8_t fields = restored & (kHeaderName | kHeaderShown | kHeaderTinShown);
+    if (version >= kModelVersionCurrent) fields |= restored & (kHeaderMemo | kHeaderColour);
+    HeaderValues::Of(file).PutBack(live, fields);
 }
 
 // A whole cloud replaced; the viewer's data and tree items of the live one stay.
@@ -191,17 +213,95 @@ void ModelFile::Install(Loaded& in, CModelDataMng& live, ModelViewState& liveSta
     else
         ClearContent(live, liveState, flags, in.version);
 
-    liveState.rotationCentre = in.state.rotationCentre;
-    liveState.rotationCentreSet = true;
-    liveState.frame = in.state.frame;
     live.m_nShowRoot = file.m_nShowRoot;
     if (flags == kEverything) {
         live.m_groups = std::move(file.m_groups);
     } else {
-        for (int i = 0; i < in.state.groupTinRecords; ++i) InstallGroupTin(*live.GetGroup(i), *file.GetGroup(i), version);
+        for (int i = 0; i < in.state.groupTinRecords; ++i)
+            InstallGroupTin(*live.GetGroup(i), *file.GetGroup(i), version, kHeaderAll);
         for (int i = 0; i < in.state.groupPointRecords; ++i)
-            InstallGroupPoints(*live.GetGroup(i), *file.GetGroup(i), version);
+            InstallGroupPoints(*live.GetGroup(i), *file.GetGroup(i), version, kHeaderAll);
     }
+    InstallSections(in, live, liveState);
+}
+
+bool ModelFile::FitsStep(const Loaded& in, const UndoStep& step)
+{
+    if (!in.scratch || in.flags == kEverything) return false;
+    for (int records : {in.state.groupPointRecords, in.state.groupTinRecords}) {
+        if (records > 0 && std::size_t(records) != step.savedGroups.size()) return false;
+    }
+    return true;
+}
+
+void ModelFile::Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, ModelViewState& liveState,
+                        const ClearFn& clear)
+{
+    CModelDataMng& file = *in.scratch;
+    const std::uint16_t version = in.version == kModelVersion0103 ? kModelVersion0102 : in.version;
+    const auto listed = [](const std::vector<std::uint64_t>& ids, std::uint64_t id) {
+        return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    // The groups as they stand, without those the command added; of each group the
+    // snapshot holds, the header fields it puts back (judged before the clear).
+    struct Place {
+        std::unique_ptr<CPCloudMng> group;
+        bool saved = false;
+    };
+    std::vector<Place> places;
+    std::map<std::uint64_t, std::uint8_t> restored;
+    for (auto& g : live.m_groups) {
+        const std::uint64_t id = g ? groupid::Peek(*g) : 0;
+        if (listed(step.addedGroups, id)) continue;
+        Place place{std::move(g), listed(step.savedGroups, id)};
+        if (place.saved)
+            restored[id] = step.FieldsToRestore(id, place.group->GetCloudPointSize() > 0,
+                                                place.group->GetTriangleCount() > 0);
+        places.push_back(std::move(place));
+    }
+    // A saved group that has gone since comes back.
+    for (std::uint64_t id : step.savedGroups) {
+        if (restored.count(id) != 0) continue;
+        auto group = std::make_unique<CPCloudMng>();
+        groupid::Give(*group, id);
+        restored[id] = kHeaderAll;
+        places.push_back({std::move(group), true});
+    }
+    // The clear sees only the groups the snapshot holds: every other group keeps its
+    // data, flags and buffers. They all go back to their places after it.
+    live.m_groups.clear();
+    for (Place& place : places)
+        if (place.saved) live.m_groups.push_back(std::move(place.group));
+    if (clear)
+        clear(in.flags, in.version);
+    else
+        ClearContent(live, liveState, in.flags, in.version);
+    std::size_t next = 0;
+    for (Place& place : places)
+        if (place.saved) place.group = std::move(live.m_groups[next++]);
+    live.m_groups.clear();
+    for (Place& place : places) live.m_groups.push_back(std::move(place.group));
+
+    // Unlike a model file's, the root's box stays as the user left it.
+    for (int i = 0; i < in.state.groupTinRecords; ++i) {
+        const std::uint64_t id = step.savedGroups[std::size_t(i)];
+        InstallGroupTin(*live.GetGroup(groupid::Find(live, id)), *file.GetGroup(i), version, restored[id]);
+    }
+    for (int i = 0; i < in.state.groupPointRecords; ++i) {
+        const std::uint64_t id = step.savedGroups[std::size_t(i)];
+        InstallGroupPoints(*live.GetGroup(groupid::Find(live, id)), *file.GetGroup(i), version, restored[id]);
+    }
+    InstallSections(in, live, liveState);
+}
+
+void ModelFile::InstallSections(Loaded& in, CModelDataMng& live, ModelViewState& liveState)
+{
+    CModelDataMng& file = *in.scratch;
+    const std::uint16_t flags = in.flags;
+    const std::uint16_t version = in.version == kModelVersion0103 ? kModelVersion0102 : in.version;
+    liveState.rotationCentre = in.state.rotationCentre;
+    liveState.rotationCentreSet = true;
+    liveState.frame = in.state.frame;
     if (flags & kCadFigures) {
         live.m_cadName = std::move(file.m_cadName);
         live.m_nShowCAD = file.m_nShowCAD;

@@ -8,6 +8,7 @@
 #include <string>
 
 class CModelDataMng;
+struct UndoStep;
 
 // Whole model files and undo snapshots: the header (magic, version, content
 // flags) around the sections. A save goes to a sibling temporary file that
@@ -51,6 +52,21 @@ public:
     // when given, else ClearContent), then moves the scratch content in. Call only
     // after FitsInto.
     static void Install(Loaded& in, CModelDataMng& live, ModelViewState& liveState, const ClearFn& clear = {});
+    // False when an undo snapshot is not the one its step describes: the groups its
+    // records hold are named by the step.
+    static bool FitsStep(const Loaded& in, const UndoStep& step);
+    // The caller holds the view mutex: an undo. Puts back what the snapshot holds
+    // (call only after FitsStep). Its group records go to the groups the step names,
+    // wherever they stand now, with the header fields the step gives; groups the
+    // command added are removed; every other group stays as it is (the clear sees
+    // only the groups the snapshot holds).
+    static void Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, ModelViewState& liveState,
+                        const ClearFn& clear = {});
     // What a load clears first (also the model-data clear of the commands).
     static void ClearContent(CModelDataMng& store, ModelViewState& state, std::uint16_t flags, std::uint16_t version);
+
+private:
+    // Everything but the groups and the root's box: frame, rotation centre, CAD,
+    // part drawing, view cloud, CAD TIN, structures, switches, texture placement.
+    static void InstallSections(Loaded& in, CModelDataMng& live, ModelViewState& liveState);
 };

@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+void DeleteSnapshot(const std::string& name)
+{
+    for (const std::string& file : {name, UndoList::PictureName(name)})
+        if (tessara::FileExists(file))
+            tessara::DeleteFile(file);
+}
+
+} // namespace
+
 UndoList::UndoList(std::uint16_t id, std::string folder) : m_id(id), m_folder(std::move(folder)) {}
 
 std::string UndoList::SlotName(int slot) const
@@ -14,59 +25,88 @@ std::string UndoList::SlotName(int slot) const
     return m_folder + name;
 }
 
-std::optional<std::string> UndoList::ReserveSlot()
+std::string UndoList::PictureName(const std::string& snapshot) { return snapshot + ".picture"; }
+
+std::optional<std::string> UndoList::ReserveSlot(std::vector<std::uint64_t> savedGroups)
 {
     if (!Usable()) return std::nullopt;
     std::lock_guard lock(m_mutex);
+    UndoStep step;
+    step.savedGroups = std::move(savedGroups);
     for (int slot = 0; slot < kSlots; ++slot) {
         std::string name = SlotName(slot);
-        if (!tessara::FileExists(name) && std::find(m_names.begin(), m_names.end(), name) == m_names.end()) {
-            m_names.push_back(name);
+        const bool listed = std::any_of(m_steps.begin(), m_steps.end(), [&](const UndoStep& s) { return s.file == name; });
+        if (!tessara::FileExists(name) && !listed) {
+            // A picture left by an undo that failed belongs to no step.
+            DeleteSnapshot(name);
+            step.file = name;
+            m_steps.push_back(std::move(step));
             return name;
         }
     }
-    if (m_names.size() != std::size_t(kSlots) || !tessara::FileExists(m_names.front())) return std::nullopt;
-    std::string oldest = m_names.front();
-    tessara::DeleteFile(oldest);
-    m_names.erase(m_names.begin());
-    m_names.push_back(oldest);
+    if (m_steps.size() != std::size_t(kSlots) || !tessara::FileExists(m_steps.front().file)) return std::nullopt;
+    std::string oldest = m_steps.front().file;
+    DeleteSnapshot(oldest);
+    m_steps.erase(m_steps.begin());
+    step.file = oldest;
+    m_steps.push_back(std::move(step));
     return oldest;
+}
+
+UndoStep* UndoList::Find(const std::string& step)
+{
+    const auto it = std::find_if(m_steps.begin(), m_steps.end(), [&](const UndoStep& s) { return s.file == step; });
+    return it == m_steps.end() ? nullptr : &*it;
 }
 
 void UndoList::Forget(const std::string& name)
 {
     std::lock_guard lock(m_mutex);
-    const auto it = std::find(m_names.begin(), m_names.end(), name);
-    if (it != m_names.end()) m_names.erase(it);
+    std::erase_if(m_steps, [&](const UndoStep& s) { return s.file == name; });
 }
 
-std::optional<std::string> UndoList::TakeNewest()
+void UndoList::NoteGroupAdded(const std::string& step, std::uint64_t group)
 {
     std::lock_guard lock(m_mutex);
-    if (m_names.empty()) return std::nullopt;
-    std::string name = std::move(m_names.back());
-    m_names.pop_back();
-    return name;
+    if (UndoStep* s = Find(step)) s->addedGroups.push_back(group);
+}
+
+void UndoList::NoteHeaderSet(const std::string& step, std::uint64_t group, std::uint8_t fields)
+{
+    std::lock_guard lock(m_mutex);
+    if (UndoStep* s = Find(step)) s->headersSet.push_back({group, fields});
+}
+
+void UndoList::NotePictureReplaced(const std::string& step)
+{
+    std::lock_guard lock(m_mutex);
+    if (UndoStep* s = Find(step)) s->pictureReplaced = true;
+}
+
+std::optional<UndoStep> UndoList::TakeNewest()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_steps.empty()) return std::nullopt;
+    UndoStep step = std::move(m_steps.back());
+    m_steps.pop_back();
+    return step;
 }
 
 void UndoList::Clear()
 {
     std::lock_guard lock(m_mutex);
-    for (int slot = 0; slot < kSlots && Usable(); ++slot) {
-        const std::string name = SlotName(slot);
-        if (tessara::FileExists(name)) tessara::DeleteFile(name);
-    }
-    m_names.clear();
+    for (int slot = 0; slot < kSlots && Usable(); ++slot) DeleteSnapshot(SlotName(slot));
+    m_steps.clear();
 }
 
 bool UndoList::Empty() const
 {
     std::lock_guard lock(m_mutex);
-    return m_names.empty();
+    return m_steps.empty();
 }
 
 std::size_t UndoList::Size() const
 {
     std::lock_guard lock(m_mutex);
-    return m_names.size();
+    return m_steps.size();
 }

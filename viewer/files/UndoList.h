@@ -1,14 +1,17 @@
 #pragma once
 
+#include "viewer/files/UndoStep.h"
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-// One list of undo snapshot files, oldest first, over 20 slot files
+// One list of undo steps, oldest first, over 20 slot files
 // "<temp folder>~DAveru_undo_<id>_<slot>.tmp". The list and the slot choice are
 // locked: the pipe worker pushes snapshots while the UI thread may push or undo.
+// A step is named by its snapshot file.
 class UndoList {
 public:
     static constexpr int kSlots = 20;
@@ -21,15 +24,23 @@ public:
     bool Usable() const { return !m_folder.empty(); }
 
     std::string SlotName(int slot) const;
-    // Chooses the file of a new snapshot and appends it as the newest entry: the
-    // first slot neither on disk nor listed; with all 20 in use, the oldest entry's
-    // file is deleted and its name reused. Nothing when no slot can be had.
-    std::optional<std::string> ReserveSlot();
+    // The TIN picture kept beside a snapshot.
+    static std::string PictureName(const std::string& snapshot);
+    // Chooses the file of a new snapshot and appends it as the newest step, holding
+    // the ids of the groups the snapshot saves: the first slot neither on disk nor
+    // listed; with all 20 in use, the oldest step's files are deleted and its name
+    // reused. Nothing when no slot can be had.
+    std::optional<std::string> ReserveSlot(std::vector<std::uint64_t> savedGroups = {});
     // Drops a name whose snapshot could not be written, so its slot is free again.
     void Forget(const std::string& name);
-    // Removes and returns the newest name.
-    std::optional<std::string> TakeNewest();
-    // Deletes the 20 slot files and empties the list.
+    // What the command of a step did besides the sections of its snapshot. A step
+    // no longer listed takes nothing.
+    void NoteGroupAdded(const std::string& step, std::uint64_t group);
+    void NoteHeaderSet(const std::string& step, std::uint64_t group, std::uint8_t fields);
+    void NotePictureReplaced(const std::string& step);
+    // Removes and returns the newest step.
+    std::optional<UndoStep> TakeNewest();
+    // Deletes the 20 slot files with their pictures and empties the list.
     void Clear();
 
     bool Empty() const;
@@ -37,8 +48,10 @@ public:
     std::uint16_t Id() const { return m_id; }
 
 private:
+    UndoStep* Find(const std::string& step);
+
     const std::uint16_t m_id;
     const std::string m_folder;
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_names;
+    std::vector<UndoStep> m_steps;
 };

@@ -3,6 +3,7 @@
 #include "viewer/files/DeferredFileClose.h"
 #include "viewer/files/SceneFrame.h"
 #include "viewer/files/UndoList.h"
+#include "platform/ScratchFolder.h"
 
 #include <array>
 #include <atomic>
@@ -11,10 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-namespace tessara {
-class ScratchFolder;
-}
 
 class PipeServer;
 class PipeCommandTarget;
@@ -30,6 +27,8 @@ struct ViewFilesState {
     // This view's own folder for its undo snapshots (null when none could be made:
     // undo is then off); removed with its files when the view ends.
     std::unique_ptr<tessara::ScratchFolder> scratch;
+    // A file of that folder by name; "" without the folder.
+    std::string ScratchFile(const char* name) const { return scratch ? scratch->Path() + name : std::string(); }
     UndoList undo0;
     UndoList undo1;
     // Set once the user has been told that undo is off.

@@ -170,8 +170,9 @@ void CModelViewerView::OnFileOpen()
         }
         if (!picture.empty()) {
             cv::Mat image = cv::imread(picture, cv::IMREAD_COLOR);
-            if (!image.empty() && image.total() > 0) {
-                const std::string bitmap = tessara::TempFolder() + "~tmp_Texture.bmp";
+            // The bitmap goes through the view's own scratch folder.
+            const std::string bitmap = m_files->ScratchFile("~tmp_Texture.bmp");
+            if (!image.empty() && image.total() > 0 && !bitmap.empty()) {
                 if (cv::imwrite(bitmap, image) && tessara::FileExists(bitmap)) {
                     CreateTextureFromBitmap(bitmap);
                     tessara::DeleteFile(bitmap);

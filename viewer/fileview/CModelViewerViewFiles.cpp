@@ -56,8 +56,8 @@ void CModelViewerView::InitFiles()
 
 void CModelViewerView::ReleaseFiles()
 {
-    // The worker has stopped: nothing uses the state any more. The snapshot folder
-    // goes with it.
+    // The worker has stopped: nothing uses the state any more. The scratch folder
+    // goes with it, with the snapshots and the copy of the TIN picture.
     m_files.reset();
 }
 

@@ -230,7 +230,7 @@ void CModelViewerView::OnFetchHostTexture()
     if (!scope.Owner()) return;
     if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
     SetMainFrameStatusText(kTextureUpdating);
-    PushUndoSnapshot(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin);
+    KeepPictureForUndo(PushUndoSnapshot(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin));
     CNamedPipe pipe;
     PipeMessage message;
     message.SetCode(pipecmd::kFetchTexture);

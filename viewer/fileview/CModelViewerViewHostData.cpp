@@ -97,7 +97,8 @@ int CModelViewerView::LoadHostDataFile(const std::string& path, int colourPictur
         }
         result = content.AddsData() ? 1 : 0;
         std::lock_guard lock(ViewMutex());
-        if (transformSet) PushUndoSnapshotLocked(SnapshotFlags(content.flags), failure);
+        const std::string step = transformSet ? PushUndoSnapshotLocked(SnapshotFlags(content.flags), failure) : "";
+        if (content.hasGroup && content.group) NoteUndoGroupAdded(step, *content.group);
         InstallHostData(content, colourPicture, texturePicture);
         tessara::Log("host data file %s loaded: %d groups, %d points, %d view-cloud triangles, %zu figures",
                      path.c_str(), m_modelStore->GetGroupCount(), TotalGroupPoints(*m_modelStore),

@@ -9,7 +9,6 @@
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
-#include "viewer/render/TextureFile.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -97,8 +96,8 @@ int CModelViewerView::LoadModelArchive(const std::string& path)
             // The picture is not part of the file: its copy goes, the caller loads
             // it again. The placement goes too, unless the file holds its own,
             // which the install then puts in its stead.
-            const std::string copy = TextureFile::TempCopyPath();
-            if (tessara::FileExists(copy)) tessara::DeleteFile(copy);
+            const std::string copy = TextureCopyPath();
+            if (!copy.empty() && tessara::FileExists(copy)) tessara::DeleteFile(copy);
             for (int i = 0; i < 4; ++i) m_files->scene.texturePlacement[std::size_t(i)] = 0.0;
             m_files->textureDropped.store(1);
         }
@@ -106,6 +105,9 @@ int CModelViewerView::LoadModelArchive(const std::string& path)
         ApplySceneState(loaded.flags, loaded.version);
         InvalidateAllBuffers();
     }
+    // A new scene: what was done to the one it replaced cannot be undone on it.
+    m_files->undo0.Clear();
+    m_files->undo1.Clear();
     RebuildPickCache();
     m_groupTreeDirty = 1;
     InvalidateScene();

@@ -4,46 +4,115 @@
 #include "outside/CModelDataMng.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "viewer/files/FileFormatConstants.h"
+#include "viewer/files/GroupIds.h"
 #include "viewer/files/ModelFile.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/render/LongWorkGuard.h"
 
 #include <cmath>
 #include <mutex>
 
-bool CModelViewerView::PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
+namespace {
+
+void DeleteStepFiles(const UndoStep& step)
+{
+    for (const std::string& file : {step.file, UndoList::PictureName(step.file)})
+        if (tessara::FileExists(file)) tessara::DeleteFile(file);
+}
+
+}  // namespace
+
+std::string CModelViewerView::PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
 {
     if (!m_files->undo0.Usable()) {
         // No folder for snapshots: the change goes on, and the user hears once that
         // it cannot be undone.
         if (!m_files->undoOffTold.exchange(true)) failure = filetexts::kUndoOff;
-        return false;
+        return {};
     }
-    const auto name = m_files->undo0.ReserveSlot();
-    if (!name) return true;
+    // The group records follow the list as it stands; the step names their groups.
+    std::vector<std::uint64_t> saved;
+    if (contentFlags & (fileformat::kGroupPoints | fileformat::kGroupTins)) {
+        for (const auto& g : m_modelStore->m_groups)
+            if (g) saved.push_back(groupid::Of(*g));
+    }
+    const auto name = m_files->undo0.ReserveSlot(std::move(saved));
+    if (!name) return {};
     // A snapshot is complete under its name but not synced: the next start
     // deletes it, so a crash loses nothing the disk would have kept.
     CollectSceneState();
-    const ModelFile::SaveResult saved =
+    const ModelFile::SaveResult written =
         ModelFile::Save(*name, *m_modelStore, m_files->scene, contentFlags, ModelFile::Durability::Scratch);
-    if (saved == ModelFile::SaveResult::Ok) return true;
+    if (written == ModelFile::SaveResult::Ok) return *name;
     // A failed save frees its slot again, so the next push does not reuse a
     // name whose file was never written.
     m_files->undo0.Forget(*name);
-    if (saved == ModelFile::SaveResult::NoSpace) failure = filetexts::kNoDiskSpace;
+    if (written == ModelFile::SaveResult::NoSpace) failure = filetexts::kNoDiskSpace;
     if (!failure.empty()) failure += "\n";
     failure += filetexts::kSaveFailed;
-    return false;
+    return {};
 }
 
-void CModelViewerView::PushUndoSnapshot(std::uint16_t contentFlags)
+std::string CModelViewerView::PushUndoSnapshot(std::uint16_t contentFlags)
 {
     std::string failure;
+    std::string step;
     {
         std::lock_guard lock(ViewMutex());
-        PushUndoSnapshotLocked(contentFlags, failure);
+        step = PushUndoSnapshotLocked(contentFlags, failure);
     }
     if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
+    return step;
+}
+
+void CModelViewerView::NoteUndoGroupAdded(const std::string& step, CPCloudMng& group)
+{
+    if (!step.empty()) m_files->undo0.NoteGroupAdded(step, groupid::Of(group));
+}
+
+void CModelViewerView::NoteUndoHeaderSet(const std::string& step, CPCloudMng& group, std::uint8_t fields)
+{
+    if (!step.empty()) m_files->undo0.NoteHeaderSet(step, groupid::Of(group), fields);
+}
+
+void CModelViewerView::KeepPictureForUndo(const std::string& step)
+{
+    if (step.empty()) return;
+    const std::string copy = TextureCopyPath();
+    if (!copy.empty() && tessara::FileExists(copy)) tessara::CopyFileOver(copy, UndoList::PictureName(step));
+    m_files->undo0.NotePictureReplaced(step);
+}
+
+int CModelViewerView::LoadUndoSnapshot(const UndoStep& step)
+{
+    LongWorkGuard loading(LongWorkGuard::Kind::Other);
+    ModelFile::Loaded loaded;
+    if (ModelFile::Read(step.file, loaded) != ModelFile::LoadResult::Ok) return 0;
+    {
+        std::lock_guard lock(ViewMutex());
+        if (!ModelFile::FitsStep(loaded, step)) return 0;
+        ModelFile::Restore(loaded, step, *m_modelStore, m_files->scene, m_files->clearData);
+        ApplySceneState(loaded.flags, loaded.version);
+        InvalidateAllBuffers();
+    }
+    // The picture is no part of a snapshot: it stays as it is, unless the command
+    // replaced it; then the one it replaced comes back (or none, if there was none).
+    if (step.pictureReplaced) {
+        const std::string kept = UndoList::PictureName(step.file);
+        if (tessara::FileExists(kept)) {
+            CreateTextureFromBitmap(kept);
+        } else {
+            const std::string copy = TextureCopyPath();
+            if (!copy.empty() && tessara::FileExists(copy)) tessara::DeleteFile(copy);
+            m_files->textureDropped.store(1);
+        }
+    }
+    RebuildPickCache();
+    m_groupTreeDirty = 1;
+    InvalidateScene();
+    return 1;
 }
 
 void CModelViewerView::ClearUndoFiles(int list)
@@ -59,7 +128,7 @@ bool CModelViewerView::CanUndo() const
 void CModelViewerView::Undo()
 {
     SetMainFrameStatusText(filetexts::kUndoRunning);
-    if (const auto name = m_files->undo0.TakeNewest()) {
+    if (const auto step = m_files->undo0.TakeNewest()) {
         // The user's display settings survive the undo; the snapshot's switches do not.
         const ViewSettings keptSettings = m_settings;
         const short keptRenderMode = m_pointColourMode;
@@ -68,7 +137,7 @@ void CModelViewerView::Undo()
             std::lock_guard lock(ViewMutex());
             keptBase = m_files->scene.frame.baseElevation;
         }
-        if (LoadModelArchive(*name) == 1) {
+        if (LoadUndoSnapshot(*step) == 1) {
             double base = 0;
             {
                 std::lock_guard lock(ViewMutex());
@@ -81,12 +150,12 @@ void CModelViewerView::Undo()
         } else {
             // Nothing was restored: say so instead of reporting success, and free
             // the slot the unreadable file holds.
-            tessara::DeleteFile(*name);
+            DeleteStepFiles(*step);
             SetMainFrameStatusText("");
             tessara::MessageBox(filetexts::kOpenFailed, filetexts::kCaption, tessara::MB_OK | tessara::MB_ICONHAND);
             return;
         }
-        tessara::DeleteFile(*name);
+        DeleteStepFiles(*step);
     }
     SetMainFrameStatusText(filetexts::kUndoDone);
 }

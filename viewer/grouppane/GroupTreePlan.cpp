@@ -3,15 +3,13 @@
 #include "outside/CModelDataMng.h"
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/commands/SceneCounters.h"
+#include "viewer/files/GroupIds.h"
 
-#include <atomic>
 #include <unordered_set>
 
 namespace grouptree {
 
 namespace {
-
-std::atomic<std::uint64_t> g_nextGroupId{1};
 
 NodeKey Key(NodeKind kind, std::uint64_t group = 0, int slot = 0) { return NodeKey{kind, group, slot}; }
 
@@ -51,24 +49,11 @@ void NameUnnamedGroups(CModelDataMng& store)
 
 } // namespace
 
-std::uint64_t PeekGroupId(const CPCloudMng& group) { return reinterpret_cast<std::uintptr_t>(group.m_treeItems[0]); }
+std::uint64_t PeekGroupId(const CPCloudMng& group) { return groupid::Peek(group); }
 
-std::uint64_t GroupId(CPCloudMng& group)
-{
-    if (group.m_treeItems[0] == nullptr)
-        group.m_treeItems[0] = reinterpret_cast<void*>(static_cast<std::uintptr_t>(g_nextGroupId.fetch_add(1)));
-    return PeekGroupId(group);
-}
+std::uint64_t GroupId(CPCloudMng& group) { return groupid::Of(group); }
 
-std::int64_t FindGroup(const CModelDataMng& store, std::uint64_t id)
-{
-    if (id == 0)
-        return -1;
-    for (std::size_t i = 0; i < store.m_groups.size(); ++i)
-        if (store.m_groups[i] && PeekGroupId(*store.m_groups[i]) == id)
-            return static_cast<std::int64_t>(i);
-    return -1;
-}
+std::int64_t FindGroup(const CModelDataMng& store, std::uint64_t id) { return groupid::Find(store, id); }
 
 std::string GetCadTypeName(int code)
 {

@@ -199,6 +199,8 @@ public:
     void CreateTextureFromBitmap(std::string path);
     //! A host picture with its placement in survey coordinates; 1 when a texture is held.
     int LoadGeoTexture(const char* path, double x, double y, double width, double height, double angle);
+    //! The copy of the TIN picture in the view's own scratch folder ("" without one).
+    std::string TextureCopyPath() const;
     //! The release family: each deletes one kind's buffers (context current).
     void ReleaseGroupCloudPointBuffers();
     void ReleaseSelectionBuffers();
@@ -284,8 +286,18 @@ public:
     //! Model file or undo snapshot with the content flags: 1 when written whole.
     int SaveModelArchive(const std::string& path, std::uint16_t contentFlags);
     //! 1 when a file of an accepted version was read whole; otherwise the scene is unchanged.
+    //! The model replaces the scene: the undo steps of the scene before are cleared.
     int LoadModelArchive(const std::string& path);
-    void PushUndoSnapshot(std::uint16_t contentFlags);
+    //! Writes a snapshot of the content flags; answers the step's name, empty when
+    //! no snapshot was kept.
+    std::string PushUndoSnapshot(std::uint16_t contentFlags);
+    //! What a command did besides the sections of its snapshot (step: the push's
+    //! answer; the caller holds the lock): a group it added, which the undo removes,
+    //! header fields (GroupHeaderField bits) it set on a group it kept, and a
+    //! replaced TIN picture (the present one is kept for the undo).
+    void NoteUndoGroupAdded(const std::string& step, class CPCloudMng& group);
+    void NoteUndoHeaderSet(const std::string& step, class CPCloudMng& group, std::uint8_t fields);
+    void KeepPictureForUndo(const std::string& step);
     void Undo() override;
     //! Deletes the 20 snapshot files of list 0 or 1 and empties it.
     void ClearUndoFiles(int list);
@@ -349,7 +361,9 @@ public:
 private:
     // The save and snapshot with the view mutex already held; failure gets the text to show.
     int SaveModelArchiveLocked(const std::string& path, std::uint16_t contentFlags, std::string& failure);
-    bool PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
+    std::string PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
+    //! Puts an undo step's snapshot back over the scene: 1 when read whole.
+    int LoadUndoSnapshot(const struct UndoStep& step);
     void InstallHostData(struct HostDataContent& content, int colourPicture, int texturePicture);
     //! Sets the origin of the axes, grid and orientation marks beside a user-frame
     //! corner (2 m below and left of it, in the model frame of the current centre).

@@ -15,8 +15,6 @@
 const char* const TextureFile::kFailureMessage =
     "テクスチャの作成に失敗しました\n\nメモリ不足の可能性があります。\n用紙サイズを小さくして試して下さい。";
 
-std::string TextureFile::TempCopyPath() { return tessara::TempFolder() + "~KorfelModel_Texture.tmp"; }
-
 TextureFile::Status TextureFile::Install(GlFunctions& gl, const std::string& bitmapPath,
                                          const std::string& tempCopyPath, std::unique_ptr<skGLTexture>& current)
 {
@@ -30,8 +28,10 @@ TextureFile::Status TextureFile::Install(GlFunctions& gl, const std::string& bit
         auto texture = std::make_unique<skGLTexture>(gl);
         if (!texture->Create(std::move(dib), kColourKey, true)) return Status::TextureRefused;
 
-        tessara::AtomicFileWriter copy(tempCopyPath);
-        if (!copy.Open() || !copy.Write(*bytes) || !copy.Commit()) return Status::CopyFailed;
+        if (!tempCopyPath.empty()) {
+            tessara::AtomicFileWriter copy(tempCopyPath);
+            if (!copy.Open() || !copy.Write(*bytes) || !copy.Commit()) return Status::CopyFailed;
+        }
 
         current = std::move(texture);
         return Status::Ok;

@@ -9,9 +9,10 @@ class MTRX;
 class skGLTexture;
 
 // Puts a bitmap file on the view's one texture, keeping a copy of the file in
-// the user's temp folder for the model file writer. The new texture is made
-// first and the copy replaced atomically before the old texture goes, so any
-// failure leaves the previous texture and its copy as they were.
+// the view's own scratch folder (an undo that replaced the picture puts it back
+// from there). The new texture is made first and the copy replaced atomically
+// before the old texture goes, so any failure leaves the previous texture and its
+// copy as they were.
 class TextureFile {
 public:
     enum class Status { Ok, ReadFailed, BadBitmap, TextureRefused, CopyFailed };
@@ -21,11 +22,12 @@ public:
     //! Colour key of pictures from files: white is transparent.
     static constexpr int kColourKey = 0xFFFFFF;
 
-    //! With the context current. On Ok, current holds the new texture.
+    //! With the context current. On Ok, current holds the new texture. Without a
+    //! copy path (no scratch folder) no copy is kept.
     static Status Install(GlFunctions& gl, const std::string& bitmapPath, const std::string& tempCopyPath,
                           std::unique_ptr<skGLTexture>& current);
-    //! "~KorfelModel_Texture.tmp" in the user's private temp folder.
-    static std::string TempCopyPath();
+    //! The copy's name in the scratch folder.
+    static constexpr const char* kCopyName = "~KorfelModel_Texture.tmp";
 };
 
 // Where a host picture lies, in the viewer's user coordinates.

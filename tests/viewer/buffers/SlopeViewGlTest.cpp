@@ -8,7 +8,6 @@
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/render/CModelViewerView.h"
-#include "viewer/render/TextureFile.h"
 
 #include "outside/CModelDataMng.h"
 #include "outside/StoreMarkers.h"
@@ -462,11 +461,12 @@ TEST(SlopeView, TheTextureCopyIsRemovedWhenTheViewEnds)
     const fs::path work = WorkFolder("texture-copy");
     const fs::path file = work / "site.bmp";
     ASSERT_TRUE(WriteSmallPicture(file));
-    const std::string copy = TextureFile::TempCopyPath();
+    std::string copy;
     {
         TestView view;
         ASSERT_TRUE(ShowUntilDrawn(view, 160, 120));
         ASSERT_EQ(view.LoadGeoTexture(file.c_str(), 0, 0, 10, 10, 0), 1);
+        copy = view.TextureCopyPath();
         EXPECT_TRUE(fs::exists(copy)) << copy;
     }
     EXPECT_FALSE(fs::exists(copy)) << copy;

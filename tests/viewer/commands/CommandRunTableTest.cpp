@@ -27,7 +27,6 @@
 #include "viewer/dialogs/VurGridDlg.h"
 #include "viewer/dialogs/VurOutRemoveDlg.h"
 #include "viewer/dialogs/VurRadiusDlg.h"
-#include "viewer/dialogs/CNumericDoubleEdit.h"
 #include "viewer/files/SceneFrame.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/ViewConstants.h"
@@ -264,11 +263,7 @@ protected:
         CDeleteDlg* dialog = m_view->DeleteDialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
-        ControlIds::Find<QRadioButton>(dialog, 32931)->click();
-        ControlIds::Find<QRadioButton>(dialog, 32932)->click();
-        ControlIds::Find<CNumericDoubleEdit>(dialog, 32934)->SetValue(lower);
-        ControlIds::Find<CNumericDoubleEdit>(dialog, 32935)->SetValue(upper);
-        ControlIds::Find<QPushButton>(dialog, 1)->click();
+        ApplyElevationRange(*dialog, lower, upper);
         EXPECT_TRUE(ProcessEventsUntil([&] { return m_view->DeleteDialog() == nullptr && m_boxes->Count() > 0; }));
     }
 

@@ -7,12 +7,17 @@
 #include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "viewer/dialogs/CDeleteDlg.h"
+#include "viewer/dialogs/CNumericDoubleEdit.h"
+#include "viewer/dialogs/ControlIds.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/render/ShellHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVector3D>
 
 #include <functional>
@@ -65,6 +70,17 @@ void AnswerUnlocked(tessara::DialogScript& script, CModelViewerView& view,
             ADD_FAILURE() << "dialog opened while the view lock is held: " << Dlg::staticMetaObject.className();
         return answer(values);
     });
+}
+
+// Sets the delete dialog to the points whose elevation lies in [lower, upper] and
+// presses its OK button.
+inline void ApplyElevationRange(CDeleteDlg& dialog, double lower, double upper)
+{
+    ControlIds::Find<QRadioButton>(&dialog, 32931)->click();
+    ControlIds::Find<QRadioButton>(&dialog, 32932)->click();
+    ControlIds::Find<CNumericDoubleEdit>(&dialog, 32934)->SetValue(lower);
+    ControlIds::Find<CNumericDoubleEdit>(&dialog, 32935)->SetValue(upper);
+    ControlIds::Find<QPushButton>(&dialog, 1)->click();
 }
 
 // A shown main view with its commands bound, for the command tests.

@@ -39,8 +39,8 @@ TEST(UndoListTest, TwentyFirstPushReusesTheOldestNameAsTheNewest)
     EXPECT_FALSE(std::ifstream(*reused).good()) << "the oldest snapshot was deleted";
     Touch(*reused, "20");
     EXPECT_EQ(list.Size(), 20u);
-    EXPECT_EQ(*list.TakeNewest(), list.SlotName(0));
-    EXPECT_EQ(*list.TakeNewest(), list.SlotName(19));
+    EXPECT_EQ(list.TakeNewest()->file, list.SlotName(0));
+    EXPECT_EQ(list.TakeNewest()->file, list.SlotName(19));
 }
 
 TEST(UndoListTest, AFailedSaveFreesItsSlot)

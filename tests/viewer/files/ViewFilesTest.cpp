@@ -16,6 +16,7 @@
 #include "HostPipeRequest.h"
 #include "HostFileWriter.h"
 #include "FakeFrame.h"
+#include "FakeHostServer.h"
 
 #include <QApplication>
 
@@ -219,40 +220,6 @@ TEST_F(ViewFilesTest, ViewDestroyedWhileTheWorkerWaitsForTheHost)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
-namespace {
-
-// fake-host serving the host's pipe in a child process.
-class FakeHost {
-public:
-    FakeHost(const std::string& fixture, int requests)
-    {
-        // Test programs live in <build>/tests, programs in <build>/bin.
-        const std::string exe =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "fake-host").string();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const std::string count = std::to_string(requests);
-            ::execl(exe.c_str(), exe.c_str(), "serve", fixture.c_str(), "--send-first", "--count", count.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once its pipe exists.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!CNamedPipe::Wait("\\\\.\\PIPE\\ORVANE_SendMessage1", 50) && std::chrono::steady_clock::now() < limit) {
-        }
-    }
-    ~FakeHost()
-    {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-}  // namespace
 
 TEST_F(ViewFilesTest, HostThatSendsItsDataBeforeAnsweringTwelveAndSixteenDoesNotDeadlock)
 {

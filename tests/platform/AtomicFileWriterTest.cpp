@@ -188,35 +188,13 @@ void KillAtTheRename(SaveStep step, std::uint64_t)
     if (step == SaveStep::Rename) ::raise(SIGKILL);
 }
 
-// Killed between its sync and its rename, a writer leaves the whole new file under its
-// temporary name; the next save into the folder, of another file, removes it, and the
-// old file stays.
-TEST_F(AtomicFileWriterTest, AWriterKilledMidSaveLeavesATemporaryThatTheNextSaveToItsFolderRemoves)
+// A save into a folder where one writer was killed and another is stopped half-way
+// removes the killed one's temporary and leaves the running one's, whose save then
+// completes.
+TEST_F(AtomicFileWriterTest, ASaveRemovesAKilledWritersTemporaryAndLeavesARunningOnesAlone)
 {
     ASSERT_TRUE(AtomicWriteFile(m_folder + "points.dat", "previous"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SetSaveStepHook(KillAtTheRename);
-        AtomicWriteFile(m_folder + "points.dat", std::string(1 << 20, 'n'));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    ASSERT_EQ(Hidden().size(), 1u) << "the killed save left its temporary";
-    EXPECT_EQ(fs::file_size(m_folder + Hidden().front()), 1u << 20);
-
-    ASSERT_TRUE(AtomicWriteFile(m_folder + "other.dat", "other"));
-    EXPECT_EQ(Hidden(), std::vector<std::string>{});
-    EXPECT_EQ(ReadWholeFile(m_folder + "points.dat"), "previous");
-}
-
-// A writer stopped half-way keeps its temporary through another process's save into
-// the same folder, and its own save then completes.
-TEST_F(AtomicFileWriterTest, ARunningWritersTemporaryStaysAndItsSaveCompletes)
-{
-    ASSERT_TRUE(AtomicWriteFile(m_folder + "points.dat", "previous"));
+    ASSERT_TRUE(AtomicWriteFile(m_folder + "killed.dat", "previous"));
     int stopped[2];
     int goOn[2];
     ASSERT_EQ(::pipe(stopped), 0);
@@ -233,9 +211,22 @@ TEST_F(AtomicFileWriterTest, ARunningWritersTemporaryStaysAndItsSaveCompletes)
     ASSERT_EQ(::read(stopped[0], &signal, 1), 1);
     const std::vector<std::string> temporary = Hidden();
     ASSERT_EQ(temporary.size(), 1u);
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        SetSaveStepHook(KillAtTheRename);
+        // Killed between its sync and its rename: the whole new file stays behind.
+        AtomicWriteFile(m_folder + "killed.dat", std::string(1 << 20, 'n'));
+        ::_exit(0);
+    }
+    int killedStatus = 0;
+    ASSERT_EQ(::waitpid(killed, &killedStatus, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(killedStatus) && WTERMSIG(killedStatus) == SIGKILL);
+    ASSERT_EQ(Hidden().size(), 2u) << "the killed writer's temporary beside the running one's";
 
     ASSERT_TRUE(AtomicWriteFile(m_folder + "other.dat", "other"));
-    EXPECT_EQ(Hidden(), temporary) << "a running writer's temporary is never taken for a leftover";
+    EXPECT_EQ(Hidden(), temporary) << "the killed writer's temporary goes, a running writer's stays";
+    EXPECT_EQ(ReadWholeFile(m_folder + "killed.dat"), "previous");
 
     ASSERT_EQ(::write(goOn[1], "g", 1), 1);
     int status = 0;

@@ -58,14 +58,8 @@ void RemoveEndedFallbackFolders(const std::string& base)
 {
     const UniqueFd parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.Valid()) return;
-    std::vector<std::string> names;
-    {
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(base.c_str()), &::closedir);
-        if (!dir) return;
-        while (const dirent* entry = ::readdir(dir.get()))
-            if (IsFallbackFolderName(entry->d_name)) names.emplace_back(entry->d_name);
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : FolderEntries(parent.Get())) {
+        if (!IsFallbackFolderName(name)) continue;
         const UniqueFd folder(::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) continue;
         if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;    // its process runs

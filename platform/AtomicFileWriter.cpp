@@ -1,12 +1,18 @@
 #include "platform/AtomicFileWriter.h"
 
+#include "platform/ProcessIdentity.h"
+#include "platform/UniqueFd.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +60,30 @@ std::string RandomSuffix()
     return out;
 }
 
+// What marks a temporary file, between the target's name and the writer's identity.
+constexpr std::string_view kTempMark = ".~tmp";
+constexpr std::size_t kRandomChars = 6;
+// The longest name a folder entry takes on the file systems we write to.
+constexpr std::size_t kNameMax = 255;
+
+// The writer a temporary file's name tells, when the name is one of ours. A name that
+// goes on after the random characters with a '.' is a file a library made beside the
+// temporary while writing it (the settings library's lock file, "<temporary>.lock"):
+// it belongs to the same writer.
+std::optional<ProcessIdentity> TemporaryWriter(std::string_view name)
+{
+    if (name.empty() || name.front() != '.') return std::nullopt;
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+    std::string_view tail = name.substr(mark + kTempMark.size());
+    const std::size_t pidEnd = tail.find('-');
+    const std::size_t identityEnd = pidEnd == std::string_view::npos ? pidEnd : tail.find('-', pidEnd + 1);
+    if (identityEnd == std::string_view::npos || tail.size() < identityEnd + 1 + kRandomChars) return std::nullopt;
+    const std::string_view after = tail.substr(identityEnd + 1 + kRandomChars);
+    if (!after.empty() && after.front() != '.') return std::nullopt;
+    return ParseIdentityText(tail.substr(0, identityEnd));
+}
+
 thread_local SaveFailure t_lastFailure;
 
 std::atomic<SaveStepHook> g_saveStepHook{nullptr};
@@ -78,6 +108,11 @@ void ResetLastSaveFailure()
     t_lastFailure = SaveFailure();
 }
 
+void RecordSaveFailure(const SaveFailure& failure)
+{
+    t_lastFailure = failure;
+}
+
 std::string SaveFailureReason(const SaveFailure& failure)
 {
     switch (failure.kind) {
@@ -87,6 +122,11 @@ std::string SaveFailureReason(const SaveFailure& failure)
     case SaveFailure::Kind::System: break;
     }
     return std::strerror(failure.error);
+}
+
+std::string SaveFailureNote(const SaveFailure& failure)
+{
+    return failure.kind == SaveFailure::Kind::None ? std::string() : " (" + SaveFailureReason(failure) + ")";
 }
 
 namespace {
@@ -125,6 +165,51 @@ std::optional<std::string> ReplaceableTarget(const std::string& path, int* exist
     return resolved;
 }
 
+std::string HiddenTemporaryPath(const std::string& target)
+{
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string suffix =
+        std::string(kTempMark) + IdentityText(CurrentProcess()) + "-" + RandomSuffix();
+    std::size_t keep = target.size() - nameStart;
+    if (1 + keep + suffix.size() > kNameMax) {
+        keep = kNameMax > 1 + suffix.size() ? kNameMax - 1 - suffix.size() : 0;
+        // Never half a character: a cut falls before a UTF-8 continuation byte.
+        while (keep > 0 && (static_cast<unsigned char>(target[nameStart + keep]) & 0xC0) == 0x80) --keep;
+    }
+    return target.substr(0, nameStart) + "." + target.substr(nameStart, keep) + suffix;
+}
+
+std::size_t RemoveEndedTemporaries(const std::string& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+    if (!dir) return 0;
+    const int folderFd = ::dirfd(dir.get());
+    const ProcessIdentity self = CurrentProcess();
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        const std::optional<ProcessIdentity> writer = TemporaryWriter(name);
+        if (!writer || *writer == self || MayBeRunning(*writer)) continue;
+        const UniqueFd file(
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (!file.Valid() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::getuid()) {
+            continue;
+        }
+        // A writer in another process space (another container sharing the folder)
+        // has an id that means nothing here; its lock still tells it runs.
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat named {};
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && ::unlinkat(folderFd, name.c_str(), 0) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 SaveStepHook SetSaveStepHook(SaveStepHook hook)
 {
     g_saveStepIndex.store(0, std::memory_order_relaxed);
@@ -141,6 +226,7 @@ AtomicFileWriter::~AtomicFileWriter()
 bool AtomicFileWriter::Refuse(SaveFailure::Kind kind, int error)
 {
     Record(m_targetPath, kind, error);
+    m_failure = t_lastFailure;
     m_failed = true;
     return false;
 }
@@ -149,6 +235,7 @@ bool AtomicFileWriter::Open()
 {
     Discard();
     m_failed = false;
+    m_failure = SaveFailure();
     // Only a regular file is replaced; a link is followed to the file it names. A
     // folder in the target's place is no file to open either, but the writing goes
     // on until the commit refuses it, as when the disk fails: callers that tell a
@@ -158,28 +245,42 @@ bool AtomicFileWriter::Open()
     const bool folder = ::lstat(m_targetPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
     const std::optional<std::string> target = folder ? m_targetPath : ReplaceableTarget(m_targetPath, &existingMode);
     if (!target) {
+        m_failure = t_lastFailure;
         m_failed = true;
         return false;
     }
     m_writePath = *target;
+    // What a killed save left here goes first, so saves cut short never pile up.
+    RemoveEndedTemporaries(ParentFolder(m_writePath));
     // A hidden sibling: a save stopped half-way (the process killed) leaves nothing in
     // the folder that a user would take for one of their files. Made as any new file
     // is (0666 less the umask); a replaced file's mode is kept.
-    const std::size_t slash = m_writePath.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string prefix = m_writePath.substr(0, nameStart) + "." + m_writePath.substr(nameStart) + ".~tmp";
     m_appended = m_writebackStart = 0;
+    int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        std::string candidate = prefix + RandomSuffix();
+        std::string candidate = HiddenTemporaryPath(m_writePath);
         m_fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_tempPath = std::move(candidate);
-        } else if (errno != EEXIST) {
-            break;
+        if (m_fd < 0) {
+            error = errno;
+            if (error != EEXIST) break;
+            continue;
         }
+        // Locked while it is written: see RemoveEndedTemporaries. Another process
+        // that looked at it meanwhile held the lock only for a moment, and one that
+        // took it for a killed writer's removed it: then the next name is tried.
+        struct stat made {};
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(m_fd, &made) == 0 && made.st_nlink == 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            error = ENOENT;
+            continue;
+        }
+        m_tempPath = std::move(candidate);
     }
     if (m_fd < 0) {
-        return Refuse(SaveFailure::Kind::System, errno);
+        return Refuse(SaveFailure::Kind::System, error);
     }
     if (existingMode >= 0) {
         ::fchmod(m_fd, static_cast<mode_t>(existingMode));
@@ -257,6 +358,8 @@ bool AtomicFileWriter::Finish(bool sync)
     if (sync) BeforeStep(SaveStep::Sync);
     const bool synced = !sync || ::fsync(m_fd) == 0;
     int error = synced ? 0 : errno;
+    // The lock stays held through the rename on a second descriptor of the file.
+    const UniqueFd lock(::dup(m_fd));
     const bool closed = ::close(m_fd) == 0;
     if (!closed && error == 0) error = errno;
     m_fd = -1;
@@ -283,13 +386,14 @@ bool AtomicFileWriter::Finish(bool sync)
 
 void AtomicFileWriter::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // Removed while still locked, so no other process ever takes it for a leftover.
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

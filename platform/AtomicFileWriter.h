@@ -22,6 +22,11 @@ const SaveFailure& LastSaveFailure();
 void ResetLastSaveFailure();
 // A short English reason for the log ("not a regular file", strerror text).
 std::string SaveFailureReason(const SaveFailure& failure);
+// " (reason)" for a failure, empty for none: for the end of a log line.
+std::string SaveFailureNote(const SaveFailure& failure);
+// Makes failure the last one of this thread: for saves that learn why they failed
+// from elsewhere (a program of ours that wrote the file for them).
+void RecordSaveFailure(const SaveFailure& failure);
 
 // Where a file saved under path lands: path itself when nothing or a regular file is
 // there, the regular file a link at path names. nullopt for anything else, with the
@@ -29,10 +34,30 @@ std::string SaveFailureReason(const SaveFailure& failure);
 // -1 when there is none.
 std::optional<std::string> ReplaceableTarget(const std::string& path, int* existingMode = nullptr);
 
+// A hidden name beside target for a temporary file of this process:
+// ".<name>.~tmp<pid>-<start ticks>-XXXXXX" (see ProcessIdentity), with six random
+// characters at the end. A long name is cut short, at a character boundary, so that
+// the whole fits in a folder entry. Every AtomicFileWriter names its temporary so;
+// so does a program that has another program write a file for it under a name of its
+// choosing (the LAS export's converter output).
+std::string HiddenTemporaryPath(const std::string& target);
+
+// Removes from folder the temporary files, named as HiddenTemporaryPath names them,
+// whose writer no longer runs: the process the name tells has ended (its id is free,
+// or taken by a process that started at another time) and no process holds the
+// file's lock; with them go the files a library made beside a temporary while writing
+// it ("<temporary>.lock"). Only regular files of this user go; the temporaries of running
+// writers, of other users and files named any other way stay. Answers how many
+// went. Every AtomicFileWriter::Open clears the folder of its target so.
+std::size_t RemoveEndedTemporaries(const std::string& folder);
+
 // Writes a file so that the previous one survives until the new one is complete:
 // the bytes go to a hidden sibling temporary file, which Commit() syncs to disk and renames
 // over the target. Destroyed without Commit(), it removes the temporary file and the
-// target stays as it was.
+// target stays as it was. The writer holds a lock on its temporary file until it is
+// renamed or removed, and the file's name tells the writing process, so a temporary
+// left by a writer that was killed is recognised and removed by the next save to its
+// folder (RemoveEndedTemporaries), and never one a running writer still writes.
 //
 // Only regular files are ever replaced: a target that exists as anything else (a
 // FIFO, a device, a socket) is refused at Open(), a folder at Commit(). A symbolic link is
@@ -46,8 +71,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file beside the target. False when the folder is missing
-    // or not writable, or the target is not a regular file (LastSaveFailure() says why).
+    // Clears the temporaries of ended writers from the target's folder, then creates
+    // the temporary file beside the target. False when the folder is missing or not
+    // writable, or the target is not a regular file (LastSaveFailure() says why).
     bool Open();
     // Appends bytes; false on any write error (the commit will then fail too).
     bool Write(const void* data, std::size_t size);
@@ -69,6 +95,8 @@ public:
     // loses nothing of the user's. Still never half a file under the target's name.
     bool CommitUnsynced();
     void Discard();
+    // Why this writer failed (Kind::None while it has not), whichever thread wrote.
+    const SaveFailure& Failure() const { return m_failure; }
 
 private:
     // Writes at the end (offset < 0) or at the offset, retrying short writes.
@@ -80,6 +108,7 @@ private:
     std::string m_writePath;    // the file replaced: the target, or the file its link names
     std::string m_tempPath;
     int m_fd = -1;
+    SaveFailure m_failure;
     bool m_failed = false;
     std::uint64_t m_appended = 0;         // bytes appended at the end
     std::uint64_t m_writebackStart = 0;   // where the next StartWriteback begins

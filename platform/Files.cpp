@@ -1,10 +1,12 @@
 #include "platform/Files.h"
 
+#include "platform/ProcessIdentity.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -30,23 +33,81 @@ std::string TempBase()
     return base;
 }
 
+std::string UsualFolderName()
+{
+    return "tessara-" + std::to_string(::getuid());
+}
+
+bool IsFallbackFolderName(const std::string& name)
+{
+    const std::string usual = UsualFolderName() + "-";
+    return name.size() == usual.size() + 6 && name.compare(0, usual.size(), usual) == 0;
+}
+
+// True when a process holds the lock of the folder name in the folder open as parent.
+bool FolderLocked(int parent, const std::string& name)
+{
+    const UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder.Valid() && ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0;
+}
+
+// Removes the fallback folders in base whose process no longer runs: nobody holds
+// the folder's lock, nor the lock of a scratch folder in it (a viewer that made its
+// fallback folder without locking it still locks its scratch folder).
+void RemoveEndedFallbackFolders(const std::string& base)
+{
+    const UniqueFd parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.Valid()) return;
+    for (const std::string& name : FolderEntries(parent.Get())) {
+        if (!IsFallbackFolderName(name)) continue;
+        const UniqueFd folder(::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) continue;
+        if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;    // its process runs
+        bool inUse = false;
+        for (const std::string& inner : FolderEntries(folder.Get()))
+            if (inner.rfind("scratch-", 0) == 0 && FolderLocked(folder.Get(), inner)) inUse = true;
+        if (inUse) continue;
+        RemoveFolderContents(folder.Get());
+        ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR);
+    }
+}
+
 // When the usual name is taken by someone else, one fresh folder per base serves the
-// rest of the process.
+// rest of the process. The process holds the folder's lock while it runs, so the
+// folder of a process that ended is told from one in use and removed.
 std::string FallbackFolder(const std::string& base)
 {
+    struct Made {
+        std::string path;
+        UniqueFd lock;
+    };
     static std::mutex mutex;
-    static std::map<std::string, std::string> made;
+    static std::map<std::string, Made> made;
     const std::lock_guard lock(mutex);
     const auto it = made.find(base);
-    if (it != made.end() && IsPrivateFolder(it->second)) {
-        return it->second;
+    if (it != made.end() && IsPrivateFolder(it->second.path)) {
+        return it->second.path;
     }
-    std::string pattern = base + "/tessara-" + std::to_string(::getuid()) + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        return {};
+    RemoveEndedFallbackFolders(base);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string pattern = base + "/" + UsualFolderName() + "-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            return {};
+        }
+        // Another process clearing ended folders may have taken this one for one
+        // before it was locked: then it is gone, and another is made.
+        UniqueFd folder(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        struct stat named {};
+        if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(folder.Get(), &opened) != 0 ||
+            opened.st_nlink == 0 || ::lstat(pattern.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
+            named.st_dev != opened.st_dev) {
+            continue;
+        }
+        made[base] = Made{pattern, std::move(folder)};
+        return pattern;
     }
-    made[base] = pattern;
-    return pattern;
+    return {};
 }
 
 bool EndsWithExtension(const std::string& name, std::string_view ext)
@@ -67,9 +128,40 @@ bool EndsWithExtension(const std::string& name, std::string_view ext)
                       });
 }
 
+// The process id in the name of a point dump or converted file of a LAS export, as
+// exports named them in the temporary folder ("~QUONVEIWLASTEMP.<pid>.<n>.DAT",
+// "copytemplas.<pid>.<n>.las", and the hidden temporaries of either).
+std::optional<int> OldLasExportProcess(std::string_view name)
+{
+    if (!name.empty() && name.front() == '.') name.remove_prefix(1);
+    std::string_view ending;
+    for (const auto& [prefix, extension] : {std::pair<std::string_view, std::string_view>{"~QUONVEIWLASTEMP.", ".DAT"},
+                                            {"copytemplas.", ".las"}}) {
+        if (name.substr(0, prefix.size()) == prefix) {
+            name.remove_prefix(prefix.size());
+            ending = extension;
+        }
+    }
+    if (ending.empty()) return std::nullopt;
+    int pid = 0;
+    const auto [afterPid, pidError] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (pidError != std::errc() || pid <= 0 || afterPid == name.data() + name.size() || *afterPid != '.') {
+        return std::nullopt;
+    }
+    name.remove_prefix(static_cast<std::size_t>(afterPid - name.data()) + 1);
+    std::uint64_t number = 0;
+    const auto [afterNumber, numberError] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (numberError != std::errc() || afterNumber == name.data()) return std::nullopt;
+    name.remove_prefix(static_cast<std::size_t>(afterNumber - name.data()));
+    if (name.substr(0, ending.size()) != ending) return std::nullopt;
+    name.remove_prefix(ending.size());
+    if (name.empty() || (name.size() == 11 && name.substr(0, 5) == ".~tmp")) return pid;
+    return std::nullopt;
+}
+
 std::string PrivateFolderIn(const std::string& base)
 {
-    const std::string folder = base + "/tessara-" + std::to_string(::getuid());
+    const std::string folder = base + "/" + UsualFolderName();
     const bool made = ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
     return made && IsPrivateFolder(folder) ? folder : FallbackFolder(base);
 }
@@ -84,6 +176,55 @@ std::string TempFolder()
         folder = PrivateFolderIn("/tmp");    // TMPDIR names a folder we cannot use
     }
     return folder.empty() ? folder : folder + '/';
+}
+
+std::vector<std::string> FolderEntries(int folderFd)
+{
+    std::vector<std::string> names;
+    const int copy = ::dup(folderFd);
+    if (copy < 0) return names;
+    DIR* dir = ::fdopendir(copy);
+    if (dir == nullptr) {
+        ::close(copy);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void RemoveFolderContents(int folderFd)
+{
+    for (const std::string& name : FolderEntries(folderFd)) {
+        if (::unlinkat(folderFd, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) continue;
+        const UniqueFd sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.Valid()) continue;
+        RemoveFolderContents(sub.Get());
+        ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+void ClearEndedLeftovers()
+{
+    std::vector<std::string> bases = {TempBase()};
+    if (bases.front() != "/tmp") bases.emplace_back("/tmp");
+    for (const std::string& base : bases) RemoveEndedFallbackFolders(base);
+    const std::string temp = TempFolder();
+    if (temp.empty()) return;
+    RemoveEndedTemporaries(temp);
+    // Point dumps and converted files of LAS exports stood here, named after their
+    // process, before exports had a scratch folder of their own. An id that no process
+    // has any more is a dump nobody writes.
+    const UniqueFd folder(::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.Valid()) return;
+    for (const std::string& name : FolderEntries(folder.Get())) {
+        const std::optional<int> pid = OldLasExportProcess(name);
+        if (pid && !ProcessIdInUse(*pid)) ::unlinkat(folder.Get(), name.c_str(), 0);
+    }
 }
 
 bool FileExists(const std::string& path)

@@ -15,10 +15,26 @@ namespace tessara {
 
 // The user's private temporary folder, ending in '/': "<TMPDIR or /tmp>/tessara-<uid>/",
 // made 0700 when missing. A folder of that name owned by someone else, open to others
-// or not a real folder is never used; a fresh private folder is made instead. The
-// viewer's temporary files, undo snapshots and texture copies live here. Empty only
-// when no private folder can be made at all.
+// or not a real folder is never used; a fresh private folder is made instead
+// ("tessara-<uid>-XXXXXX", locked by this process while it runs, and removed by a
+// later process once this one has ended). The viewer's temporary files and scratch
+// folders live here. Empty only when no private folder can be made at all.
 std::string TempFolder();
+
+// Clears, at a viewer's start, what viewers and writers of this user that no longer
+// run left in the temporary folders: the fallback temporary folders
+// ("tessara-<uid>-XXXXXX", made when the usual one cannot be used) in $TMPDIR and
+// /tmp whose process ended, the temporaries of saves cut short in the private
+// temporary folder (RemoveEndedTemporaries), and the LAS export dumps that older
+// versions left there under the id of a process that no longer exists. Scratch
+// folders are cleared by ScratchFolder. Nothing of a running process is touched.
+void ClearEndedLeftovers();
+
+// Names in the folder open as folderFd, without "." and "..".
+std::vector<std::string> FolderEntries(int folderFd);
+// Removes everything inside the folder open as folderFd; links are removed, never
+// followed.
+void RemoveFolderContents(int folderFd);
 
 // True when a file (or any other non-folder entry) exists at path.
 bool FileExists(const std::string& path);

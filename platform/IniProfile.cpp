@@ -7,9 +7,15 @@
 #include "platform/Numbers.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessara {
 namespace {
@@ -38,6 +44,29 @@ std::unique_ptr<IniProfile> IniProfile::AtPath(const std::string& iniPath)
 }
 
 IniProfile::~IniProfile() = default;
+
+std::string IniProfile::UserFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/" +
+           kRegistryKey;
+}
+
+std::string IniProfile::FolderProblem(const std::string& folder)
+{
+    struct stat entry {};
+    if (::lstat(folder.c_str(), &entry) != 0) {
+        return errno == ENOENT ? std::string() : folder + ": " + std::strerror(errno);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return folder + " is a link to nothing";
+    if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+    if (info.st_uid != ::getuid()) return folder + " belongs to another user";
+    if ((info.st_mode & 022) != 0) return folder + " may be written by others";
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 07700) != 0) {
+        return folder + " cannot be closed to others: " + std::strerror(errno);
+    }
+    return {};
+}
 
 int IniProfile::GetProfileInt(std::string_view section, std::string_view key, int defaultValue)
 {

@@ -31,6 +31,17 @@ public:
     explicit IniProfile(const std::string& application = kViewerApplication);
     // A profile kept in the given file instead (tests, tools).
     static std::unique_ptr<IniProfile> AtPath(const std::string& iniPath);
+
+    // The user's profile folder: $XDG_CONFIG_HOME/Bralden (~/.config/Bralden when it
+    // is not set), where IniProfile(application) keeps "<application>.ini".
+    static std::string UserFolder();
+    // Why folder cannot hold the user's profile; empty when it can. It must be the
+    // user's own and closed to others, or whoever else may write there controls the
+    // settings: a folder owned by another user, one others may write to, or anything
+    // but a folder is refused, and a link counts as what it names. A missing folder
+    // is fine (the first write makes it, 0700); a folder of the user's own that others
+    // may only read or enter is closed to them (0700) and used.
+    static std::string FolderProblem(const std::string& folder);
     ~IniProfile() override;
 
     int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) override;

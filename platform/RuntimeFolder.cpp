@@ -9,11 +9,25 @@
 
 namespace tessara {
 
+namespace {
+
+bool PrivateFolderInfo(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
 bool IsPrivateFolder(const std::string& path)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-           (info.st_mode & 077) == 0;
+    return ::lstat(path.c_str(), &info) == 0 && PrivateFolderInfo(info);
+}
+
+bool IsPrivateFolderFd(int folderFd)
+{
+    struct stat info {};
+    return ::fstat(folderFd, &info) == 0 && PrivateFolderInfo(info);
 }
 
 std::string RuntimeFolderPath()

@@ -17,5 +17,7 @@ std::string RuntimeFolderPath();
 
 // True for a real folder (not a link) owned by this user and closed to everyone else.
 bool IsPrivateFolder(const std::string& path);
+// The same for the folder open as folderFd.
+bool IsPrivateFolderFd(int folderFd);
 
 } // namespace tessara

@@ -1,6 +1,7 @@
 #include "platform/ScratchFolder.h"
 
 #include "platform/Files.h"
+#include "platform/RuntimeFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,53 +18,15 @@ namespace {
 constexpr const char* kPrefix = "scratch-";
 constexpr const char* kParentLock = "scratch.lock";
 
-bool OwnedPrivateFolder(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-// Names in the folder open as fd, without "." and "..".
-std::vector<std::string> Entries(int fd)
-{
-    std::vector<std::string> names;
-    const int copy = ::dup(fd);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
-    if (dir == nullptr) {
-        ::close(copy);
-        return names;
-    }
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-// Removes everything inside the folder open as fd; links are removed, never followed.
-void RemoveContents(int fd)
-{
-    for (const std::string& name : Entries(fd)) {
-        if (::unlinkat(fd, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) continue;
-        const UniqueFd sub(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!sub.Valid()) continue;
-        RemoveContents(sub.Get());
-        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
 // Removes the scratch folders in parent whose owner no longer holds the lock.
 void RemoveStaleFolders(int parent)
 {
-    for (const std::string& name : Entries(parent)) {
+    for (const std::string& name : FolderEntries(parent)) {
         if (name.rfind(kPrefix, 0) != 0) continue;
         const UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.Valid() || !OwnedPrivateFolder(folder.Get())) continue;
+        if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) continue;
         if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;    // its owner runs
-        RemoveContents(folder.Get());
+        RemoveFolderContents(folder.Get());
         ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
     }
 }
@@ -95,7 +58,7 @@ std::unique_ptr<ScratchFolder> ScratchFolder::MakeIn(const std::string& parentPa
     if (parent.back() != '/') parent += '/';
     const UniqueFd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!parentFd.Valid()) return Refuse(error, parent + ": " + std::strerror(errno));
-    if (!OwnedPrivateFolder(parentFd.Get())) return Refuse(error, parent + " is not a folder of this user closed to others");
+    if (!IsPrivateFolderFd(parentFd.Get())) return Refuse(error, parent + " is not a folder of this user closed to others");
     // Sweeping and making are one step for all processes: a folder just made and not
     // yet locked is never taken for a stale one.
     const UniqueFd lock(::openat(parentFd.Get(), kParentLock, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -107,7 +70,7 @@ std::unique_ptr<ScratchFolder> ScratchFolder::MakeIn(const std::string& parentPa
     if (::mkdtemp(pattern.data()) == nullptr) return Refuse(error, parent + ": " + std::strerror(errno));
     const std::string name = pattern.substr(parent.size());
     UniqueFd folder(::openat(parentFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.Valid() || !OwnedPrivateFolder(folder.Get()) || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!folder.Valid() || !IsPrivateFolderFd(folder.Get()) || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
         ::unlinkat(parentFd.Get(), name.c_str(), AT_REMOVEDIR);
         return Refuse(error, pattern + " cannot be made private and locked");
     }
@@ -116,7 +79,7 @@ std::unique_ptr<ScratchFolder> ScratchFolder::MakeIn(const std::string& parentPa
 
 ScratchFolder::~ScratchFolder()
 {
-    RemoveContents(m_folder.Get());
+    RemoveFolderContents(m_folder.Get());
     const UniqueFd parent(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!parent.Valid()) return;
     ::unlinkat(parent.Get(), m_name.c_str(), AT_REMOVEDIR);
@@ -126,7 +89,7 @@ ScratchFolder::~ScratchFolder()
     parentName = parentName.substr(parentName.find_last_of('/') + 1);
     const std::string usual = "tessara-" + std::to_string(::getuid());
     if (parentName.rfind(usual + "-", 0) != 0) return;
-    const std::vector<std::string> left = Entries(parent.Get());
+    const std::vector<std::string> left = FolderEntries(parent.Get());
     if (left.size() == 1 && left.front() == kParentLock) {
         ::unlinkat(parent.Get(), kParentLock, 0);
         ::rmdir(m_parent.c_str());

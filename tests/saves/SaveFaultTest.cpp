@@ -1,10 +1,12 @@
 // Every save, stopped at every step it takes (each write to a file, each sync, each
 // rename or link; sampled evenly when there are more than kMaxSteps), either by a
 // kill or by a failing call: the previous file stays byte for byte, no file a user
-// would see is left beside it, and a save that reports success left the new file.
+// would see is left beside it, a save that reports success left the new file, and
+// what a killed save left hidden beside it goes with the next save into the folder.
 #include "WriteFaults.h"
 
 #include "LasConsole.h"
+#include "LazPack.h"
 #include "hostfw/IniBatchWriter.h"
 #include "hostfw/FormServices.h"
 #include "hostfw/IniFile.h"
@@ -14,6 +16,7 @@
 #include "outside/CPCloudMng.h"
 #include "platform/Files.h"
 #include "platform/IniProfile.h"
+#include "platform/ToolExitStatus.h"
 #include "plugins/common/BinderOutput.h"
 #include "plugins/common/CsvWriter.h"
 #include "viewer/dialogs/BitmapFile.h"
@@ -316,6 +319,17 @@ std::vector<std::string> VisibleLeftovers(const fs::path& folder, const std::str
     return names;
 }
 
+// Hidden entries of the folder: where a save keeps its temporary file.
+std::vector<std::string> HiddenLeftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.') names.push_back(name);
+    }
+    return names;
+}
+
 void RemoveHidden(const fs::path& folder)
 {
     for (const auto& entry : fs::directory_iterator(folder))
@@ -330,6 +344,20 @@ std::vector<std::uint64_t> StepsToTry(std::uint64_t steps)
         return tried;
     }
     for (std::uint64_t i = 0; i < kMaxSteps; ++i) tried.push_back(i * (steps - 1) / (kMaxSteps - 1));
+    return tried;
+}
+
+// A few steps spread over the save, and its last three (the sync, the rename and
+// what follows), where a kill leaves the whole new file under its temporary name.
+std::vector<std::uint64_t> SomeKillSteps(std::uint64_t steps)
+{
+    constexpr std::uint64_t kSpread = 8;
+    std::vector<std::uint64_t> tried;
+    for (std::uint64_t i = 0; i < kSpread && i < steps; ++i) tried.push_back(i * (steps - 1) / (kSpread - 1));
+    for (std::uint64_t back = 3; back > 0; --back)
+        if (steps >= back) tried.push_back(steps - back);
+    std::sort(tried.begin(), tried.end());
+    tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
     return tried;
 }
 
@@ -421,6 +449,26 @@ TEST_P(SaveFaultTest, AKillAtAnyStepLeavesThePreviousFileAndNothingVisibleBeside
     }
 }
 
+// A save killed part-way leaves its hidden temporary file; the next save into the
+// folder, by another process (as a viewer started afterwards), removes it.
+TEST_P(SaveFaultTest, AKilledSavesTemporaryGoesWithTheNextSaveIntoItsFolder)
+{
+    std::size_t leftBehind = 0;
+    for (const std::uint64_t step : SomeKillSteps(m_steps)) {
+        const int status = RunChild(writefaults::Action::Kill, step, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save did not reach step " << step << " of " << m_steps;
+        if (!HiddenLeftovers(m_folder).empty()) ++leftBehind;
+        std::ofstream(m_target, std::ios::binary | std::ios::trunc) << m_previous;
+        Prepare(m_target, 0);
+        ASSERT_TRUE(GetParam().save(m_target, 0)) << "killed at step " << step << " of " << m_steps;
+        EXPECT_EQ(HiddenLeftovers(m_folder), std::vector<std::string>{})
+            << "killed at step " << step << " of " << m_steps;
+        EXPECT_EQ(Read(m_target), m_previous) << "killed at step " << step << " of " << m_steps;
+        RemoveHidden(m_folder);
+    }
+    EXPECT_GT(leftBehind, 0u) << "no kill left a temporary: the test shows nothing";
+}
+
 TEST_P(SaveFaultTest, AFailingCallAtAnyStepKeepsThePreviousFileOrCompletesTheNewOne)
 {
     const int errors[] = {ENOSPC, EACCES, EIO};
@@ -443,6 +491,58 @@ TEST_P(SaveFaultTest, AFailingCallAtAnyStepKeepsThePreviousFileOrCompletesTheNew
         std::ofstream(m_target, std::ios::binary | std::ios::trunc) << m_previous;
         RemoveHidden(m_folder);
     }
+}
+
+// The converters the LAS export runs say why they could not write their output: a
+// full disk, at whichever step of the save it shows, gives the exit status that tells
+// it, and the old file stays.
+TEST(ToolWriteFailureTest, AFullDiskAtAnyStepIsToldByTheExitStatus)
+{
+    std::string pattern = (fs::temp_directory_path() / "tessara-tool-faults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const std::string las = (folder / "points.las").string();
+    WriteLasInput(las, 1);
+    const std::string input = (folder / "input.las").string();
+    std::string error;
+    ASSERT_TRUE(lasconsole::ConvertDumpToLas(DumpBeside(las, 1), input, error)) << error;
+    const std::vector<std::pair<std::string, std::function<bool(const std::string&, tessara::SaveFailure&)>>> tools = {
+        {"lasconsole",
+         [&](const std::string& out, tessara::SaveFailure& failure) {
+             return lasconsole::ConvertDumpToLas(DumpBeside(las, 1), out, error, &failure);
+         }},
+        {"lazpack",
+         [&](const std::string& out, tessara::SaveFailure& failure) {
+             return lazpack::CompressLasFile(input, out, error, lazpack::kChunkPoints, &failure);
+         }},
+    };
+    for (const auto& [tool, run] : tools) {
+        const std::string out = (folder / (tool + ".out")).string();
+        std::ofstream(out, std::ios::binary) << "previous";
+        tessara::SaveFailure counted;
+        writefaults::Arm(writefaults::Action::Count);
+        ASSERT_TRUE(run((folder / (tool + ".counted")).string(), counted)) << tool << ": " << error;
+        const std::uint64_t steps = writefaults::Disarm();
+        std::size_t refused = 0;
+        for (const std::uint64_t step : SomeKillSteps(steps)) {
+            tessara::SaveFailure failure;
+            writefaults::Arm(writefaults::Action::Fail, step, ENOSPC);
+            const bool written = run(out, failure);
+            writefaults::Disarm();
+            // The folder's sync after the rename comes too late to stop the save.
+            if (written) {
+                EXPECT_NE(Bytes(out), "previous") << tool << " at step " << step << " of " << steps;
+                std::ofstream(out, std::ios::binary | std::ios::trunc) << "previous";
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(tessara::ToolExitStatus(failure), tessara::kToolExitNoSpace)
+                << tool << " at step " << step << " of " << steps << ": " << error;
+            EXPECT_EQ(Bytes(out), "previous") << tool << " at step " << step;
+        }
+        EXPECT_GE(refused, SomeKillSteps(steps).size() - 1) << tool;
+    }
+    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, SaveFaultTest, ::testing::ValuesIn(Cases()),

@@ -69,8 +69,8 @@ if [ -x "$bin/lasconsole" ]; then
 fi
 
 # lazpack: the LAS above compresses (exit 0, a LAZ with the compressed point format);
-# a file that is not LAS 1.2 format 2 or a missing one fails with no output, the old
-# target kept and no temporary file left.
+# a file that is not LAS 1.2 format 2 or a missing one fails (1) with no output, the
+# old target kept and no temporary file left.
 if [ -x "$bin/lazpack" ] && [ -f "$scratch/empty.las" ]; then
   "$bin/lazpack" -i "$scratch/empty.las" -o "$scratch/empty.laz"
   test "$(head -c 4 "$scratch/empty.laz")" = "LASF"
@@ -81,7 +81,9 @@ if [ -x "$bin/lazpack" ] && [ -f "$scratch/empty.las" ]; then
   test "$(cat "$scratch/kept.laz")" = "previous"
   expect_exit 1 "$bin/lazpack" -i "$scratch/missing.las" -o "$scratch/new.laz"
   test ! -e "$scratch/new.laz"
-  expect_exit 1 "$bin/lazpack" -i "$scratch/empty.las" -o "$scratch/no/such/folder.laz"
+  # An output that cannot be written says why: 6, its folder is missing.
+  expect_exit 6 "$bin/lazpack" -i "$scratch/empty.las" -o "$scratch/no/such/folder.laz"
+  expect_exit 6 "$bin/lasconsole" "$scratch/empty.dump" "$scratch/no/such/folder.las"
   expect_exit 2 "$bin/lazpack" -i "$scratch/empty.las"
   expect_exit 2 "$bin/lazpack" -o "$scratch/x.laz" -i
   expect_exit 2 "$bin/lazpack" -i "$scratch/empty.las" -x "$scratch/x.laz"

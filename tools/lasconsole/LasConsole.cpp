@@ -198,7 +198,8 @@ std::optional<std::pair<std::size_t, const char*>> ConvertRecords(const DumpHead
 
 } // namespace
 
-bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, std::string& error)
+bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, std::string& error,
+                      tessara::SaveFailure* writeFailure)
 {
     const DumpFile in(dumpPath);
     if (!in.IsOpen()) {
@@ -242,15 +243,14 @@ bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, s
     }
 
     tessara::AtomicFileWriter out(lasPath);
-    if (!out.Open()) {
-        error = "cannot create a file beside " + lasPath;
+    const auto failed = [&](const std::string& what) {
+        error = what + lasPath + tessara::SaveFailureNote(out.Failure());
+        if (writeFailure) *writeFailure = out.Failure();
         return false;
-    }
+    };
+    if (!out.Open()) return failed("cannot create a file beside ");
     const std::vector<unsigned char> header = LasHeader(h);
-    if (!out.Write(header.data(), header.size())) {
-        error = "cannot write " + lasPath;
-        return false;
-    }
+    if (!out.Write(header.data(), header.size())) return failed("cannot write ");
     // The dump is read and converted in blocks on every worker; the blocks are
     // written in order, one stream, each handed to the disk at once, so the final
     // sync has little left to do. The point reported is the first (in order) that
@@ -291,12 +291,10 @@ bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, s
         });
     if (!problem.empty()) {
         error = problem;
+        if (writeFailure) *writeFailure = out.Failure();
         return false;
     }
-    if (!out.Commit()) {
-        error = "cannot complete " + lasPath;
-        return false;
-    }
+    if (!out.Commit()) return failed("cannot complete ");
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFileWriter.h"
+
 #include <string>
 
 // The viewer's LAS converter: reads the point dump the viewer writes for a LAS
@@ -21,7 +23,9 @@ inline constexpr std::size_t kDumpRecordBytes = 44;
 inline constexpr std::size_t kLasHeaderBytes = 227;
 inline constexpr std::size_t kLasRecordBytes = 26;
 
-//! False with error set when the dump is unreadable or a value does not fit.
-bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, std::string& error);
+//! False with error set when the dump is unreadable or a value does not fit; when
+//! the LAS file could not be written, *writeFailure says why.
+bool ConvertDumpToLas(const std::string& dumpPath, const std::string& lasPath, std::string& error,
+                      tessara::SaveFailure* writeFailure = nullptr);
 
 } // namespace lasconsole

@@ -1,6 +1,8 @@
 // lasconsole DUMP OUT.las: the viewer's LAS converter (see LasConsole.h).
 #include "LasConsole.h"
 
+#include "platform/ToolExitStatus.h"
+
 #include <cstdio>
 #include <string>
 
@@ -8,12 +10,13 @@ int main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: lasconsole DUMP OUT.las\n");
-        return 2;
+        return tessara::kToolExitUsage;
     }
     std::string error;
-    if (!lasconsole::ConvertDumpToLas(argv[1], argv[2], error)) {
+    tessara::SaveFailure failure;
+    if (!lasconsole::ConvertDumpToLas(argv[1], argv[2], error, &failure)) {
         std::fprintf(stderr, "lasconsole: %s\n", error.c_str());
-        return 1;
+        return tessara::ToolExitStatus(failure);
     }
     return 0;
 }

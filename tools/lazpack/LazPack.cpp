@@ -313,7 +313,7 @@ std::vector<std::uint8_t> ChunkTable(const std::vector<std::uint64_t>& chunkByte
 }
 
 bool CompressLasFile(const std::string& lasPath, const std::string& lazPath, std::string& error,
-                     std::uint32_t chunkPoints)
+                     std::uint32_t chunkPoints, tessara::SaveFailure* writeFailure)
 {
     try {
         if (chunkPoints == 0) {
@@ -341,7 +341,8 @@ bool CompressLasFile(const std::string& lasPath, const std::string& lazPath, std
 
         tessara::AtomicFileWriter out(lazPath);
         if (!out.Open()) {
-            error = "cannot create a file beside " + lazPath;
+            error = "cannot create a file beside " + lazPath + tessara::SaveFailureNote(out.Failure());
+            if (writeFailure) *writeFailure = out.Failure();
             return false;
         }
         bool ok = out.Write(head.data(), head.size());
@@ -357,7 +358,8 @@ bool CompressLasFile(const std::string& lasPath, const std::string& lazPath, std
         ok = ok && out.Write(table.data(), table.size()) &&
              out.WriteAt(tableOffsetAt, &tableOffset, sizeof tableOffset) && out.Commit();
         if (!ok) {
-            error = "cannot write " + lazPath;
+            error = "cannot write " + lazPath + tessara::SaveFailureNote(out.Failure());
+            if (writeFailure) *writeFailure = out.Failure();
             return false;
         }
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFileWriter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +33,10 @@ void CompressChunk(const std::uint8_t* records, std::size_t count, std::vector<s
 //! each against the one before.
 std::vector<std::uint8_t> ChunkTable(const std::vector<std::uint64_t>& chunkBytes);
 
-//! False with `error` set when the input is refused or the output cannot be written.
-//! `chunkPoints` other than the standard size are for tests.
+//! False with `error` set when the input is refused or the output cannot be written
+//! (then *writeFailure says why). `chunkPoints` other than the standard size are for
+//! tests.
 bool CompressLasFile(const std::string& lasPath, const std::string& lazPath, std::string& error,
-                     std::uint32_t chunkPoints = kChunkPoints);
+                     std::uint32_t chunkPoints = kChunkPoints, tessara::SaveFailure* writeFailure = nullptr);
 
 } // namespace lazpack

@@ -1,6 +1,8 @@
 // lazpack -i IN.las -o OUT.laz: the viewer's LAZ compressor (see LazPack.h).
 #include "LazPack.h"
 
+#include "platform/ToolExitStatus.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,12 +22,13 @@ int main(int argc, char** argv)
     }
     if (usage || in.empty() || out.empty()) {
         std::fprintf(stderr, "usage: lazpack -i IN.las -o OUT.laz\n");
-        return 2;
+        return tessara::kToolExitUsage;
     }
     std::string error;
-    if (!lazpack::CompressLasFile(in, out, error)) {
+    tessara::SaveFailure failure;
+    if (!lazpack::CompressLasFile(in, out, error, lazpack::kChunkPoints, &failure)) {
         std::fprintf(stderr, "lazpack: %s\n", error.c_str());
-        return 1;
+        return tessara::ToolExitStatus(failure);
     }
     return 0;
 }

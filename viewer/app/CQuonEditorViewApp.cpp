@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "platform/IniProfile.h"
+#include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/QtTranslations.h"
 #include "platform/Log.h"
@@ -22,6 +23,10 @@ constexpr int kRecentFileCount = 4;
 constexpr const char* kUnsafeRuntimeFolder =
     "実行用フォルダがこのユーザー専用ではないため使用できません。\n"
     "ORVANEとの連携と二重起動の確認は行われません。";
+constexpr const char* kUnsafeProfileFolder =
+    "設定フォルダがこのユーザー専用ではないため使用できません。\n"
+    "設定は読み込まれず、変更した設定は保存されません。";
+constexpr const char* kCaption = "ORVANE SurfLook(Free)";
 }
 
 CQuonEditorViewApp::CQuonEditorViewApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -51,15 +56,30 @@ bool CQuonEditorViewApp::AcquireSingleInstance(std::unique_ptr<tessara::SingleIn
             std::string error;
             if (!tessara::RuntimeFolder(&error)) {
                 tessara::Log("runtime folder refused (%s): no host pipe, no single-instance guard", error.c_str());
-                tessara::MessageBox(std::string(kUnsafeRuntimeFolder) + "\n" + tessara::RuntimeFolderPath(),
-                                    "ORVANE SurfLook(Free)", tessara::MB_OK | tessara::MB_ICONWARNING);
+                tessara::MessageBox(std::string(kUnsafeRuntimeFolder) + "\n" + tessara::RuntimeFolderPath(), kCaption,
+                                    tessara::MB_OK | tessara::MB_ICONWARNING);
             }
         }
         return true;
     }
     guard.reset();
-    tessara::MessageBox("SurfLook(Free) は既に起動しています。", "ORVANE SurfLook(Free)", tessara::MB_OK);
+    tessara::MessageBox("SurfLook(Free) は既に起動しています。", kCaption, tessara::MB_OK);
     return false;
+}
+
+void CQuonEditorViewApp::InstallUserProfile(const std::string& profileFolder)
+{
+    const std::string problem = tessara::IniProfile::FolderProblem(profileFolder);
+    if (problem.empty()) {
+        tessara::SetAppProfile(tessara::IniProfile::AtPath(profileFolder + "/" +
+                                                           tessara::IniProfile::kViewerApplication + ".ini"));
+        return;
+    }
+    // Whoever else may write there would choose this user's settings.
+    tessara::Log("profile folder refused (%s): settings are neither read nor kept", problem.c_str());
+    tessara::SetAppProfile(std::make_shared<tessara::MemoryProfile>());
+    tessara::MessageBox(std::string(kUnsafeProfileFolder) + "\n" + profileFolder, kCaption,
+                        tessara::MB_OK | tessara::MB_ICONWARNING);
 }
 
 void CQuonEditorViewApp::PreLoadState()
@@ -89,7 +109,7 @@ void CQuonEditorViewApp::PreLoadState()
 bool CQuonEditorViewApp::InitInstance()
 {
     if (!AcquireSingleInstance(m_instanceGuard)) return false;
-    if (tessara::AppProfile() == nullptr) tessara::SetAppProfile(std::make_shared<tessara::IniProfile>());
+    if (tessara::AppProfile() == nullptr) InstallUserProfile(tessara::IniProfile::UserFolder());
     m_recentFiles = std::make_unique<tessara::RecentFileList>(tessara::AppProfile(), kRecentFileCount);
     ShellHooks::Instance().showAboutDialog = [] { ShowAboutDialog(); };
     InstallDialogHooks([]() -> COpenGLBaseView* { return GetActiveDocumentView(); });

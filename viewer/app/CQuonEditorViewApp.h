@@ -52,6 +52,11 @@ public:
     //! Takes the single-instance guard; when another copy holds it, shows
     //! "SurfLook(Free) は既に起動しています。" and returns false.
     static bool AcquireSingleInstance(std::unique_ptr<tessara::SingleInstanceGuard>& guard);
+    //! Makes the settings file in profileFolder the application's profile. A folder
+    //! that is not the user's own and closed to others (IniProfile::FolderProblem) is
+    //! not used: the settings start from their defaults and are kept in memory only,
+    //! and the user is told once, with the folder.
+    static void InstallUserProfile(const std::string& profileFolder);
 
 private:
     std::unique_ptr<tessara::SingleInstanceGuard> m_instanceGuard;

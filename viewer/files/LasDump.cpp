@@ -193,6 +193,7 @@ DumpResult WriteDump(const std::string& path, const CModelDataMng& store, const 
     tessara::AtomicFileWriter out(path);
     if (!out.Open()) {
         result.error = "cannot create " + path;
+        result.failure = out.Failure();
         return result;
     }
     // The walk is planned first; its points are then made into records in blocks
@@ -260,6 +261,7 @@ DumpResult WriteDump(const std::string& path, const CModelDataMng& store, const 
     // under its name or absent, but not worth a sync to disk.
     if (!ok || !out.WriteAt(0, header.data(), used) || !out.CommitUnsynced()) {
         result.error = "cannot write " + path;
+        result.failure = out.Failure();
         return result;
     }
     at = next;

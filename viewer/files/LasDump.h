@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/MTRX.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,7 @@ struct DumpResult {
     std::int64_t points = 0;   // records in it
     bool done = false;         // the walk passed the store's last group
     std::string error;
+    tessara::SaveFailure failure;   // why the file could not be written, when it could not
 };
 
 //! Writes the dump of the points from `at` on, at most `limit` of them

@@ -2,14 +2,16 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ScratchFolder.h"
+#include "platform/ToolExitStatus.h"
 #include "viewer/files/ExternalTool.h"
 #include "viewer/files/LasDump.h"
 #include "viewer/files/PointTextExport.h"
 
 #include <algorithm>
-#include <atomic>
-#include <unistd.h>
 #include <cctype>
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -31,9 +33,10 @@ std::string CommandLine(const std::vector<std::string>& argv)
 }
 
 // Runs one tool; false (with the reason in result) unless it exits 0 and its
-// output is there.
-bool RunTool(const std::vector<std::string>& argv, const std::string& output, const std::function<void()>& wait,
-             LasExportResult& result)
+// output is there. A tool that could not write its output says why by its exit
+// status; the failure then names shownPath, the file the user asked for.
+bool RunTool(const std::vector<std::string>& argv, const std::string& output, const std::string& shownPath,
+             const std::function<void()>& wait, LasExportResult& result)
 {
     const ExternalToolResult run = RunExternalTool(argv, wait);
     if (!run.started) {
@@ -43,27 +46,34 @@ bool RunTool(const std::vector<std::string>& argv, const std::string& output, co
     }
     if (run.exitCode != 0 || !tessara::FileExists(output)) {
         result.error = argv[0] + " failed (exit code " + std::to_string(run.exitCode) + ") for " + output;
+        if (const auto failure = tessara::ToolSaveFailure(run.exitCode, shownPath)) result.failure = *failure;
         return false;
     }
     return true;
 }
 
-// The tools write beside the target under this name, renamed over it only after
-// the tool succeeded: an old file of the target's name proves nothing.
-std::string SiblingTemp(const std::string& target)
+// Where exports wrote the tools' output before it had a name of its process; one
+// left there by a killed export goes with the next export to the same target.
+std::string OldPartialName(const std::string& target)
 {
     const std::size_t slash = target.find_last_of('/');
     const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     return target.substr(0, nameAt) + ".~" + target.substr(nameAt) + ".part";
 }
 
-}  // namespace
-
-std::string UniqueExportSuffix()
+// Why the completed file could not be put in the target's place.
+tessara::SaveFailure RenameFailure(const std::string& target, int error)
 {
-    static std::atomic<std::uint64_t> counter{0};
-    return "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1) + 1);
+    const tessara::SaveFailure& recorded = tessara::LastSaveFailure();
+    if (recorded.kind != tessara::SaveFailure::Kind::None && recorded.path == target) return recorded;
+    tessara::SaveFailure failure;
+    failure.kind = tessara::SaveFailure::Kind::System;
+    failure.error = error != 0 ? error : EIO;
+    failure.path = target;
+    return failure;
 }
+
+}  // namespace
 
 LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& store, const MTRX& toSurvey,
                               const LasExportSettings& settings,
@@ -73,16 +83,21 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
     LasExportResult result;
     const bool laz = IsLazPath(path);
     const std::int64_t perFile = lasdump::PointsPerFile(settings.mode, settings.sizeMb, settings.pointUnits, laz);
-    const std::string temp = tessara::TempFolder();
-    if (temp.empty() || path.empty()) {
-        result.error = "no temporary folder";
+    if (path.empty()) {
+        result.error = "no target";
         return result;
     }
-    // Names of this export alone: another export of this program, or another
-    // viewer of the same user, may be writing its own at the same time.
-    const std::string unique = UniqueExportSuffix();
-    const std::string dump = temp + "~QUONVEIWLASTEMP" + unique + ".DAT";
-    const std::string tempLas = temp + "copytemplas" + unique + ".las";
+    // A folder of this export alone: another export, or another viewer of the same
+    // user, may be writing its own dump at the same time. It goes when the export
+    // ends, and a viewer killed meanwhile leaves it to the next start.
+    std::string scratchError;
+    const std::unique_ptr<tessara::ScratchFolder> scratch = tessara::ScratchFolder::Make(&scratchError);
+    if (!scratch) {
+        result.error = "no scratch folder (" + scratchError + ")";
+        return result;
+    }
+    const std::string dump = scratch->Path() + "~QUONVEIWLASTEMP.DAT";
+    const std::string tempLas = scratch->Path() + "copytemplas.las";
     const auto cleanUp = [&] {
         tessara::DeleteFile(dump);
         if (laz) tessara::DeleteFile(tempLas);
@@ -95,6 +110,7 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
         if (!d.written) {
             if (!d.error.empty()) {
                 result.error = d.error;
+                result.failure = d.failure;
                 break;
             }
             if (d.done) {
@@ -105,13 +121,17 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
             continue;   // a stretch with no readable point: go on from where it ended
         }
         const std::string out = perFile > 0 ? MakeNumberedFileName(path, fileNumber) : path;
-        const std::string partial = SiblingTemp(out);
-        tessara::DeleteFile(partial);
+        // The tools write beside the target under a hidden name of this process,
+        // renamed over it only after the tool succeeded: an old file of the
+        // target's name proves nothing.
+        const std::string partial = tessara::HiddenTemporaryPath(out);
+        tessara::DeleteFile(OldPartialName(out));
         const std::string las = laz ? tempLas : partial;
-        bool ok = RunTool({"lasconsole", dump, las}, las, wait, result);
+        bool ok = RunTool({"lasconsole", dump, las}, las, laz ? las : out, wait, result);
         if (laz) tessara::DeleteFile(dump);   // the disk space for the LAZ
-        if (ok && laz) ok = RunTool({"lazpack", "-i", las, "-o", partial}, partial, wait, result);
+        if (ok && laz) ok = RunTool({"lazpack", "-i", las, "-o", partial}, partial, out, wait, result);
         if (ok && !tessara::RenameOver(partial, out)) {
+            result.failure = RenameFailure(out, errno);
             result.error = "cannot rename " + partial + " to " + out;
             ok = false;
         }
@@ -127,6 +147,8 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
         }
     }
     cleanUp();
-    if (!result.ok) tessara::Log("LAS export to %s failed: %s", path.c_str(), result.error.c_str());
+    if (!result.ok)
+        tessara::Log("LAS export to %s failed: %s%s", path.c_str(), result.error.c_str(),
+                     tessara::SaveFailureNote(result.failure).c_str());
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/MTRX.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <functional>
 #include <string>
@@ -9,14 +10,19 @@
 class CModelDataMng;
 
 // The LAS and LAZ export of the shown point clouds: each output file's points go
-// into a dump in the per-user temporary folder, lasconsole turns it into LAS, and
-// for a ".laz" target lazpack compresses that LAS into the target. The store is
-// read only inside underLock (the dump); the tools run without it.
+// into a dump in a scratch folder of the export's own, lasconsole turns it into LAS,
+// and for a ".laz" target lazpack compresses that LAS into the target. The tools
+// write beside the target under a hidden temporary name of this process
+// (HiddenTemporaryPath), renamed over the target once complete; a viewer killed
+// meanwhile leaves its scratch folder to the next start and the hidden file to the
+// next save into that folder. The store is read only inside underLock (the dump);
+// the tools run without it.
 struct LasExportResult {
     bool ok = false;                    // every output file was written
     std::vector<std::string> files;     // the files completed, in order
     std::string notStarted;             // the command line of a tool that could not start
     std::string error;
+    tessara::SaveFailure failure;       // why a file could not be written, when that is known
 };
 
 struct LasExportSettings {
@@ -24,9 +30,6 @@ struct LasExportSettings {
     int sizeMb = 200;
     int pointUnits = 100;  // x 10,000 points
 };
-
-//! ".<process id>.<n>": what makes one export's dump and temporary LAS names its own.
-std::string UniqueExportSuffix();
 
 //! Runs the export. underLock runs its argument with the store locked; wait is
 //! called while a tool runs (see RunExternalTool). A tool counts only when it exits

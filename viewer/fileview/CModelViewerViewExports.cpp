@@ -370,6 +370,9 @@ int CModelViewerView::SaveLasFile()
         },
         PumpWhileWaiting);
     QApplication::restoreOverrideCursor();
+    // The failure box names the file that could not be written and why, as the
+    // other saves do; the tools tell why by their exit status.
+    if (!r.ok && r.failure.kind != tessara::SaveFailure::Kind::None) tessara::RecordSaveFailure(r.failure);
     if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
     const std::string reason = r.notStarted.empty() ? std::string() : "変換ツールを起動できませんでした。";
     if (compressed)

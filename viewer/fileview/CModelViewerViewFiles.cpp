@@ -28,6 +28,9 @@ namespace {
 
 std::unique_ptr<tessara::ScratchFolder> MakeScratchFolder()
 {
+    // The viewer starts: what ended viewers and writers left in the temporary
+    // folders goes (making the folder clears ended viewers' scratch folders).
+    tessara::ClearEndedLeftovers();
     std::string error;
     auto folder = tessara::ScratchFolder::Make(&error);
     if (!folder) tessara::Log("no folder for undo snapshots (%s): undo is off", error.c_str());

@@ -13,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +26,7 @@
 #include <unistd.h>
 
 #include "../render/ViewTestApp.h"
+#include "platform/Files.h"
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/SingleInstanceGuard.h"
@@ -389,6 +394,94 @@ TEST(SingleInstanceTest, AnUnsafeRuntimeFolderIsToldOnceAndTheViewerRuns)
     EXPECT_EQ(shown[0].text, "実行用フォルダがこのユーザー専用ではないため使用できません。\n"
                              "ORVANEとの連携と二重起動の確認は行われません。\n" + folder);
     EXPECT_EQ(shown[0].caption, "ORVANE SurfLook(Free)");
+}
+
+// The profile folder is used only when it is the user's own and closed to others:
+// otherwise whoever else may write there would choose this user's settings. A folder
+// refused is neither read nor written, and the user is told once, with the folder.
+TEST(ProfileFolderTest, OnlyAFolderOfTheUsersOwnClosedToOthersIsUsed)
+{
+    EnsureViewTestApp();
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& base, const std::string& folder)> make;
+        bool used;
+        bool needsRoot;
+    };
+    const auto folderWith = [](const std::string& folder, mode_t mode) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/QuonEditorView.ini") << "[SectionGlView]\npsKeyPointSize=7\n";
+        ::chmod(folder.c_str(), mode);
+    };
+    const std::vector<Case> cases = {
+        {"owned_by_another_user",
+         [&](const std::string&, const std::string& folder) {
+             folderWith(folder, 0700);
+             [[maybe_unused]] const int given = ::chown(folder.c_str(), 4242, 4242);
+         },
+         false, true},
+        {"link_to_another_users_open_folder",
+         [&](const std::string& base, const std::string& folder) {
+             folderWith(base + "/theirs", 0777);
+             [[maybe_unused]] const int given = ::chown((base + "/theirs").c_str(), 4242, 4242);
+             [[maybe_unused]] const int linked = ::symlink((base + "/theirs").c_str(), folder.c_str());
+         },
+         false, true},
+        {"open_to_others", [&](const std::string&, const std::string& folder) { folderWith(folder, 0777); }, false,
+         false},
+        {"link_to_a_folder_open_to_others",
+         [&](const std::string& base, const std::string& folder) {
+             folderWith(base + "/open", 0777);
+             [[maybe_unused]] const int linked = ::symlink((base + "/open").c_str(), folder.c_str());
+         },
+         false, false},
+        {"own_and_readable_by_others", [&](const std::string&, const std::string& folder) { folderWith(folder, 0755); },
+         true, false},
+        {"own_and_private", [&](const std::string&, const std::string& folder) { folderWith(folder, 0700); }, true,
+         false},
+        {"missing", [](const std::string&, const std::string&) {}, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) continue;
+        std::string base = "/tmp/tessara-profile-XXXXXX";
+        ASSERT_NE(::mkdtemp(base.data()), nullptr);
+        const std::string folder = base + "/Bralden";
+        const std::string ini = folder + "/QuonEditorView.ini";
+        c.make(base, folder);
+        const std::optional<std::string> before = tessara::ReadWholeFile(ini);
+        ScriptedBoxes().Clear();
+
+        CQuonEditorViewApp::InstallUserProfile(folder);
+        tessara::IProfile* profile = tessara::AppProfile();
+        ASSERT_NE(profile, nullptr) << c.name;
+        const int pointSize = profile->GetProfileInt("SectionGlView", "psKeyPointSize", -1);
+        profile->WriteProfileString("Probe", "Written", "yes");
+        const auto shown = ScriptedBoxes().ShownBoxes();
+        const std::optional<std::string> after = tessara::ReadWholeFile(ini);
+        struct stat info {};
+        const bool there = ::stat(folder.c_str(), &info) == 0;
+
+        if (c.used) {
+            EXPECT_EQ(pointSize, before ? 7 : -1) << c.name;
+            ASSERT_TRUE(after.has_value()) << c.name;
+            EXPECT_NE(after->find("Written=yes"), std::string::npos) << c.name;
+            EXPECT_TRUE(there && (info.st_mode & 0777) == 0700) << c.name << ": closed to others";
+            EXPECT_TRUE(shown.empty()) << c.name;
+        } else {
+            EXPECT_EQ(pointSize, -1) << c.name << ": the folder's settings are not read";
+            EXPECT_EQ(after, before) << c.name << ": nothing is written there";
+            ASSERT_EQ(shown.size(), 1u) << c.name;
+            EXPECT_EQ(shown[0].text, "設定フォルダがこのユーザー専用ではないため使用できません。\n"
+                                     "設定は読み込まれず、変更した設定は保存されません。\n" + folder)
+                << c.name;
+            EXPECT_EQ(shown[0].caption, "ORVANE SurfLook(Free)");
+            EXPECT_EQ(shown[0].flags, unsigned(tessara::MB_OK | tessara::MB_ICONWARNING));
+        }
+        tessara::SetAppProfile(std::make_shared<tessara::MemoryProfile>());
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
+    }
 }
 
 }  // namespace

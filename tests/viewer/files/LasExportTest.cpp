@@ -2,12 +2,17 @@
 
 #include "ExportTestSupport.h"
 #include "platform/Files.h"
+#include "platform/ToolExitStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace exporttest;
@@ -148,6 +153,73 @@ TEST_F(LasExportTest, ToolFailingKilledOrMissingFailsAndKeepsTheTarget)
         EXPECT_EQ(Names(m_dir / "out").size(), 1u) << c.name;
         ExpectNoTemporaryFiles();
     }
+}
+
+// Points $TMPDIR at a folder of the test while it lives.
+class TmpdirScope {
+public:
+    explicit TmpdirScope(const std::string& folder)
+    {
+        if (const char* previous = std::getenv("TMPDIR")) m_previous = previous;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TmpdirScope() { m_previous ? ::setenv("TMPDIR", m_previous->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    TmpdirScope(const TmpdirScope&) = delete;
+    TmpdirScope& operator=(const TmpdirScope&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+// Every dump of a LAS export under the temporary folder, at any depth.
+std::set<std::string> Dumps(const std::string& folder)
+{
+    std::set<std::string> dumps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().find("QUONVEIWLASTEMP") != std::string::npos)
+            dumps.insert(entry.path().string());
+    return dumps;
+}
+
+// A viewer killed while the converter runs leaves the converter's output under a
+// hidden name beside the target, and its dump: the next save into the target's folder
+// removes the one, the next export (as the next start) the other; the old file stays.
+TEST_F(LasExportTest, AKilledExportsFilesGoWithTheNextSaveAndExport)
+{
+    std::filesystem::create_directories(m_dir / "tmp");
+    const TmpdirScope tmpdir((m_dir / "tmp").string());
+    m_store.AddGroup(MakeLineGroup(100));
+    const auto target = m_dir / "out" / "points.las";
+    { std::ofstream(target) << "old"; }
+    // The converter writes its whole output, then the viewer is killed.
+    FakeTool("lasconsole", "cp \"$1\" \"$2\" && kill -9 $PPID");
+    UsePath(false);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Run("points.las");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::vector<std::string> hidden;
+    for (const std::string& name : Names(m_dir / "out"))
+        if (name.front() == '.') hidden.push_back(name);
+    ASSERT_EQ(hidden.size(), 1u) << "the converter's output under its hidden name";
+    const std::set<std::string> dumps = Dumps(tessara::TempFolder());
+    ASSERT_EQ(dumps.size(), 1u) << "the killed export's dump";
+
+    ASSERT_TRUE(tessara::AtomicWriteFile((m_dir / "out" / "notes.txt").string(), "notes"));
+    EXPECT_EQ(Names(m_dir / "out"), (std::vector<std::string>{"notes.txt", "points.las"}));
+    EXPECT_EQ(ReadAll(target), "old");
+
+    std::filesystem::remove(m_dir / "bin" / "lasconsole");
+    UsePath(true);
+    const LasExportResult r = Run("points.las");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(LasPointCount(target), 100u);
+    EXPECT_EQ(Dumps(tessara::TempFolder()), std::set<std::string>{});
 }
 
 TEST_F(LasExportTest, LazGoesThroughTheCompressorAndIsNeverSplit)

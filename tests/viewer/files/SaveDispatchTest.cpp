@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/Files.h"
+#include "platform/ToolExitStatus.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/files/ExportHooks.h"
 #include "viewer/files/ViewFilesState.h"
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <array>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace exporttest;
@@ -222,6 +225,103 @@ TEST_F(SaveDispatchTest, LasSaveRunsTheConverterWithTheLockReleased)
     EXPECT_EQ(m_boxes->statusBehind[1], "LAZファイルを保存できませんでした。");
     EXPECT_EQ(m_view->LastStatusText(), "LAZファイルを保存できませんでした。");
     EXPECT_FALSE(std::filesystem::exists(PathOf("b.laz")));
+}
+
+constexpr const char* kDiskFull = "ディスクの空き容量が不足しています。";
+
+// A LAS save whose converter finds the disk full names the file and says the disk is
+// full, as the other saves do; the old file stays.
+TEST_F(SaveDispatchTest, ALasSaveOnAFullDiskNamesTheFileAndTheReason)
+{
+    const std::filesystem::path tools = m_dir.string() + "-bin";
+    std::filesystem::create_directories(tools);
+    {
+        std::ofstream(tools / "lasconsole") << "#!/bin/sh\nexit " << tessara::kToolExitNoSpace << "\n";
+    }
+    ::chmod((tools / "lasconsole").c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (tools.string() + ":/usr/bin:/bin").c_str(), 1);
+    Build(Scene::ShownPoints);
+    const std::string path = PathOf("scan.las");
+    std::ofstream(path) << "old";
+    const int result = m_view->SaveFile(path);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    std::filesystem::remove_all(tools);
+
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(m_boxes->ShownBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes->ShownBoxes()[0].text, std::string(kFailed) + "\n" + path + "\n" + kDiskFull);
+    EXPECT_EQ(m_view->LastStatusText(), "LASファイルを保存できませんでした。");
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"scan.las"});
+}
+
+// A small file system of the test's own, mounted while it lives (root only).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::filesystem::path& at) : m_at(at)
+    {
+        std::filesystem::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return m_mounted; }
+    // Fills it up to the last `leftBytes` (rounded to whole pages).
+    void Fill(std::size_t leftBytes)
+    {
+        const std::string filler = (m_at / "filler").string();
+        std::FILE* file = std::fopen(filler.c_str(), "wb");
+        const std::string block(4096, 'f');
+        while (file && std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+        }
+        if (file) std::fclose(file);
+        const std::uintmax_t size = std::filesystem::file_size(filler);
+        std::filesystem::resize_file(filler, size > leftBytes ? size - leftBytes : 0);
+    }
+
+private:
+    std::filesystem::path m_at;
+    bool m_mounted = false;
+};
+
+// The project's converter on a file system that is full: the old file stays, nothing
+// is left beside it, and the box names the file and says the disk is full. A full
+// temporary folder names the export's dump the same way.
+TEST_F(SaveDispatchTest, ALasSaveOntoAFullFileSystemKeepsTheOldFileAndSaysTheDiskIsFull)
+{
+    SmallFileSystem full(m_dir / "full");
+    if (!full.Mounted()) GTEST_SKIP() << "no file system can be mounted here (root only)";
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (std::string(TESSARA_BINARY_DIR_PATH) + "/bin:" + oldPath).c_str(), 1);
+    m_view->ModelStore().m_nShowRoot = 1;
+    m_view->ModelStore().AddGroup(MakeLineGroup(5000));   // a LAS of 130 kB
+    const std::string path = PathOf("full/scan.las");
+    std::ofstream(path) << "old";
+    full.Fill(16384);
+    EXPECT_EQ(m_view->SaveFile(path), 0);
+    ASSERT_EQ(m_boxes->ShownBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes->ShownBoxes()[0].text, std::string(kFailed) + "\n" + path + "\n" + kDiskFull);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(Names(m_dir / "full"), (std::vector<std::string>{"filler", "scan.las"}));
+
+    // The dump cannot be written either when the temporary folder is on the full disk.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string savedTmpdir = tmpdir ? tmpdir : "";
+    ::setenv("TMPDIR", (m_dir / "full").c_str(), 1);
+    m_boxes->Clear();
+    const int result = m_view->SaveFile(PathOf("scan.las"));
+    ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(m_boxes->ShownBoxes().size(), 1u);
+    const std::string text = m_boxes->ShownBoxes()[0].text;
+    EXPECT_EQ(text.rfind(std::string(kFailed) + "\n" + (m_dir / "full").string() + "/tessara-", 0), 0u) << text;
+    EXPECT_NE(text.find("/~QUONVEIWLASTEMP.DAT\n" + std::string(kDiskFull)), std::string::npos) << text;
 }
 
 // Open: the model chosen in the list and the picture beside it, whatever the case

@@ -112,6 +112,10 @@ bool CMainFrame::OnCreate()
     m_ribbon = new RibbonBar(this);
     setMenuWidget(m_ribbon);
     connect(m_ribbon, &RibbonBar::CommandTriggered, this, [this](unsigned id) { RouteCommand(id); });
+    connect(m_ribbon, &RibbonBar::KeyboardLeft, this, [this] {
+        if (QWidget* centre = centralWidget())
+            centre->setFocus(Qt::ShortcutFocusReason);
+    });
     BuildStatusBar();
     BuildGroupPane();
     BuildShortcuts();

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -62,6 +63,18 @@ constexpr CommandPrompt kPrompts[] = {
     {grouppane::kGroupHideAll, "全てのグループを非表示状態に切り替えます。", "グループ全非表示"},
     {grouppane::kGroupCopy, "ツリーで選択されたグループを複製します。", "グループコピー"},
     {grouppane::kGroupProperty, "ツリーで選択されたグループのプロパティを編集します。", "グループプロパティ"},
+};
+
+// The application's style, with disabled menu items taking the pointer and the keys.
+class DisabledItemsActiveStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 const CommandPrompt& PromptOf(unsigned id)
@@ -764,7 +777,11 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
 
 void CGroupView::ShowContextMenu(const QPoint& globalPos)
 {
+    // A disabled item lights up under the pointer and the keys as the others do
+    // and shows its prompt; choosing it does nothing.
+    DisabledItemsActiveStyle style;
     QMenu menu(this);
+    menu.setStyle(&style);
     menu.setTitle("グループ一覧");
     // The items belong to the pane, so the prompt of the item under the cursor goes
     // up to the main window's status bar.

@@ -6,6 +6,7 @@
 // On the example site, deleting a group and undoing it leaves the tree open and
 // closed as the user left it.
 #include "viewer/app/CMainFrame.h"
+#include "viewer/dialogs/DialogCaption.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/ScriptedColorDialogs.h"
 #include "viewer/grouppane/CGroupPropDlg.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -516,3 +519,74 @@ TEST_F(GroupPaneRunTest, DeletingAGroupAndUndoingItKeepsTheTreeAsTheUserLeftIt)
     EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), Store().GetGroup(1)->m_name);
 }
 
+// A group's points node selected: the menu items that do not apply to it are
+// disabled, yet the pointer on each shows its prompt in the status bar as on the
+// others, and a click on one runs nothing.
+TEST_F(GroupPaneRunTest, DisabledMenuItemsShowTheirPromptsToo)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    const std::uint64_t site = GroupKey(0);
+    ClickLabel({NodeKind::GroupPoints, site, 0});
+    const std::map<unsigned, std::string> disabled = {
+        {grouppane::kGroupCopy, "ツリーで選択されたグループを複製します。"},
+        {grouppane::kGroupRename, "ツリーで選択されたグループの名称を変更します。"},
+        {grouppane::kGroupProperty, "ツリーで選択されたグループのプロパティを編集します。"},
+    };
+    std::map<unsigned, std::string> shown;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions()) {
+            const unsigned id = action->property("commandId").toUInt();
+            if (disabled.count(id) == 0)
+                continue;
+            EXPECT_FALSE(action->isEnabled()) << id;
+            // The pointer comes to rest on the item.
+            const QRect item = menu->actionGeometry(action);
+            for (int dx = 0; dx < 8; ++dx)
+                QTest::mouseMove(menu, QPoint(item.left() + 20 + dx, item.center().y()));
+            shown[id] = m_frame->statusBar()->currentMessage().toStdString();
+        }
+        const QRect copy = menu->actionGeometry(menu->actions().at(3));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, copy.center());
+        stillOpen = menu->isVisible();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    Pane().ShowContextMenu(Pane().Tree()->viewport()->mapToGlobal(QPoint(20, 20)));
+    EXPECT_EQ(shown, disabled);
+    EXPECT_TRUE(stillOpen) << "a disabled item is no command";
+    EXPECT_EQ(Store().GetGroupCount(), 1);
+    EXPECT_EQ(m_frame->statusBar()->currentMessage().toStdString(), "");
+}
+
+// グループプロパティ opened on a group from the context menu: the dialog is wide
+// enough for its title bar to show "点群グループプロパティ" whole.
+TEST_F(GroupPaneRunTest, ThePropertiesDialogShowsItsCaptionWhole)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    ClickLabel({NodeKind::Group, GroupKey(0), 0});
+    int width = 0, needed = -1;
+    QString caption;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<CGroupPropDlg*>(QApplication::activeModalWidget())) {
+            if (!dialog->isVisible())
+                return;
+            caption = dialog->windowTitle();
+            width = dialog->width();
+            needed = CaptionWidth(*dialog);
+            dialog->reject();
+        }
+    });
+    watch.start();
+    ChooseFromContextMenu(grouppane::kGroupProperty);
+    watch.stop();
+    EXPECT_EQ(caption.toStdString(), "点群グループプロパティ");
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(Store().GetGroup(0)->m_name, "Site") << "cancelled";
+}

@@ -99,6 +99,10 @@ CMainFrame::CMainFrame(const CommandMap* applicationCommands) : m_applicationCom
 
 CMainFrame::~CMainFrame()
 {
+    if (m_groupPane != nullptr) {
+        m_groupPane->Overlay()->removeEventFilter(this);
+        m_groupPane->removeEventFilter(this);
+    }
     if (g_mainWindow == this) g_mainWindow = nullptr;
     FrameLink::Leave(this);
 }
@@ -108,6 +112,10 @@ bool CMainFrame::OnCreate()
     m_ribbon = new RibbonBar(this);
     setMenuWidget(m_ribbon);
     connect(m_ribbon, &RibbonBar::CommandTriggered, this, [this](unsigned id) { RouteCommand(id); });
+    connect(m_ribbon, &RibbonBar::KeyboardLeft, this, [this] {
+        if (QWidget* centre = centralWidget())
+            centre->setFocus(Qt::ShortcutFocusReason);
+    });
     BuildStatusBar();
     BuildGroupPane();
     BuildShortcuts();
@@ -188,6 +196,32 @@ void CMainFrame::BuildGroupPane()
     m_groupView->setMinimumWidth(200);
     m_groupView->InstallHooks();
     m_groupPane->Attach(m_groupView, tessara::AppProfile());
+    m_groupPane->Overlay()->installEventFilter(this);
+    m_groupPane->installEventFilter(this);
+}
+
+QRect CMainFrame::PaneOverView() const
+{
+    if (m_groupPane == nullptr)
+        return {};
+    const QWidget* over = m_groupPane->Overlay();
+    if (over->isVisible())
+        return QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+    if (m_groupPane->isFloating() && m_groupPane->isVisible())
+        return m_groupPane->frameGeometry();
+    return {};
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (m_groupPane != nullptr && (watched == m_groupPane->Overlay() || watched == m_groupPane) &&
+        (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)) {
+        // The legends moved over the view: the next frame places the aids beside them.
+        if (LayoutLegendWindows() && m_view != nullptr)
+            m_view->InvalidateScene();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QDockWidget* CMainFrame::GroupPane() const

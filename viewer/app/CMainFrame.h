@@ -51,6 +51,7 @@ public:
     bool GroupPaneVisible() const override;
     void SetGroupPaneVisible(bool visible) override;
     bool MoveMainWindow(int left, int top, int right, int bottom) override;
+    QRect PaneOverView() const override;
     ProgressAbortState& AbortState() { return m_abort; }
     //! The abort button's command: asks and, on Yes, requests the abort.
     void OnAbortButton();
@@ -89,6 +90,9 @@ protected:
     // The legends follow the view's top right when the window moves or resizes.
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The group pane over the view (opened from its tab or floating) moves the
+    // legends off it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildCommandMap();

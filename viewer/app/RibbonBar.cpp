@@ -1,6 +1,8 @@
 #include "viewer/app/RibbonBar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -156,6 +158,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     m_about->setAutoRaise(true);
     m_about->setToolTip(QString::fromUtf8(RibbonLayout::kAboutTip));
     m_about->setProperty(kCommandIdProperty, RibbonLayout::kAboutId);
+    m_about->installEventFilter(this);
     connect(m_about, &QToolButton::clicked, this, [this] { emit CommandTriggered(RibbonLayout::kAboutId); });
     tabRow->addWidget(m_about);
     outer->addLayout(tabRow);
@@ -232,6 +235,7 @@ QWidget* RibbonBar::MakeCategory(const std::vector<RibbonPanelDef>& panels, std:
             panel->CollapsedButton()->setIcon(
                 RibbonIcons::ForCommand(panelDef.buttons.front().id, QString::fromUtf8(panelDef.buttons.front().text)));
         panel->CollapsedButton()->setMinimumHeight(body->sizeHint().height());
+        panel->CollapsedButton()->installEventFilter(this);
         panelsRow->addWidget(panel);
         panelsRow->addWidget(MakeSeparator(page));
         made.push_back(panel);
@@ -324,8 +328,40 @@ QToolButton* RibbonBar::MakeButton(const QString& text, unsigned id, QWidget* pa
     button->setProperty(kCommandIdProperty, id);
     // Buttons keep their whole caption; the frame grows rather than eliding it.
     button->setMinimumWidth(std::max(40, button->sizeHint().width()));
+    button->installEventFilter(this);
     m_buttons.push_back(button);
     return button;
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        if (auto* button = qobject_cast<QToolButton*>(watched))
+            return OnButtonKey(button, static_cast<const QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RibbonBar::OnButtonKey(QToolButton* button, const QKeyEvent* key)
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Return presses the button as Space does, menu buttons included.
+        QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+        QCoreApplication::sendEvent(button, &space);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (key->type() == QEvent::KeyPress) {
+            if (RibbonPanel* panel = PanelOf(button)) panel->ClosePopup();
+            emit KeyboardLeft();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RibbonBar::UpdateCommandUi(const CommandRouter& router)

@@ -7,6 +7,7 @@
 
 class CommandRouter;
 class QAction;
+class QKeyEvent;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -77,15 +78,20 @@ public:
 
 signals:
     void CommandTriggered(unsigned id);
+    //! Escape on a focused button: the keyboard goes back to the window's view.
+    void KeyboardLeft();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Return and Escape on a focused button (reached by its key tips or Tab).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* MakeCategory(const std::vector<RibbonPanelDef>& panels, std::vector<RibbonPanel*>& made);
     QToolButton* MakeButton(const QString& text, unsigned id, QWidget* parent);
     void Trigger(QToolButton* button, unsigned id);
+    bool OnButtonKey(QToolButton* button, const QKeyEvent* key);
     //! Collapses, from the right, the panels of every category that do not fit.
     void FitPanels();
     int MakeSeparatorWidth() const;

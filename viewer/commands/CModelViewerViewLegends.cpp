@@ -45,3 +45,17 @@ void CModelViewerView::LayOutLegendWindows()
 {
     LayoutLegendWindows();
 }
+
+void CModelViewerView::resizeEvent(QResizeEvent* event)
+{
+    // The base sizes the layers and asks for a frame, which places the aids and
+    // labels beside the legends as they stand after this.
+    COpenGLBaseView::resizeEvent(event);
+    LayOutLegendWindows();
+}
+
+void CModelViewerView::moveEvent(QMoveEvent* event)
+{
+    COpenGLBaseView::moveEvent(event);
+    LayOutLegendWindows();
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "outside/CGradationSetting.h"
@@ -20,15 +21,41 @@ constexpr int kSlopeLegendHeight = 128;
 constexpr int kSlopeLineStep = kLegendFontPx + 2;
 constexpr int kSwatchWidth = 20;
 constexpr int kRampBackgroundWidth = 91;
-constexpr int kRampBackgroundHeight = 326;
 constexpr int kRampFirstBarBottom = 18;
 constexpr int kRampBarCount = 101;
 constexpr int kRampBarHeight = 3;
 constexpr int kRampBarWidth = 20;
 constexpr int kRampLabelGap = 25;
+// Below the bars: the background's margin, and the window's under it.
+constexpr int kRampBackgroundMargin = 8;
+constexpr int kRampWindowMargin = 14;
+// Tops of two labels no closer than a line of text.
+constexpr int kRampLabelLine = kLegendFontPx + 2;
 // Intensity labels between the ends: bar index and the level printed there.
 constexpr std::array<std::pair<int, int>, 7> kIntensityInnerLabels{
     {{12, 224}, {24, 192}, {36, 160}, {48, 128}, {60, 96}, {72, 64}, {84, 32}}};
+
+// The ramp's vertical scale in a window of some height: the full scale from
+// kRampLegendHeight up; below it the bars close up to fit.
+class RampScale {
+public:
+    explicit RampScale(const QRect& rect)
+        : m_top(rect.top()),
+          m_step(rect.height() >= kRampLegendHeight
+                     ? double(kRampBarHeight)
+                     : double(std::max(rect.height(), kLeastRampLegendHeight) - kRampWindowMargin -
+                              kRampBackgroundMargin - kRampFirstBarBottom) /
+                           (kRampBarCount - 1))
+    {
+    }
+    //! The bottom of bar i; bar -1 is the top of the first.
+    int BarBottom(int i) const { return m_top + kRampFirstBarBottom + static_cast<int>(std::lround(m_step * i)); }
+    int BackgroundBottom() const { return BarBottom(kRampBarCount - 1) + kRampBackgroundMargin; }
+
+private:
+    int m_top;
+    double m_step;
+};
 
 QRect Span(int left, int top, int right, int bottom)
 {
@@ -52,25 +79,40 @@ QColor BarColour(float level, const std::vector<ColorConf>& stops)
 template <typename LevelOf>
 void AddBars(RampLegendLayout& layout, const QRect& rect, const std::vector<ColorConf>& stops, LevelOf levelOf)
 {
+    const RampScale scale(rect);
     const int x = rect.right() + 1 - kHalfFontPx;
     for (int i = 0; i < kRampBarCount; ++i) {
-        const int y = rect.top() + kRampFirstBarBottom + kRampBarHeight * i;
-        layout.bars.push_back({Span(x - kRampBarWidth, y - kRampBarHeight, x, y), BarColour(levelOf(i), stops)});
+        const int y = scale.BarBottom(i);
+        const int above = i == 0 ? y - scale.BarBottom(1) + scale.BarBottom(0) : scale.BarBottom(i - 1);
+        layout.bars.push_back({Span(x - kRampBarWidth, above, x, y), BarColour(levelOf(i), stops)});
     }
 }
 
-void AddRampLabel(RampLegendLayout& layout, const QRect& rect, int i, const QString& text)
+// The labels of a ramp at their bars (index, text, top to bottom). A shortened
+// scale keeps the ends and those inner labels that still have a line of their own.
+void AddRampLabels(RampLegendLayout& layout, const QRect& rect, const std::vector<std::pair<int, QString>>& labels)
 {
+    const RampScale scale(rect);
     const int x = rect.right() + 1 - kHalfFontPx;
-    const int y = rect.top() + kRampFirstBarBottom + kRampBarHeight * i;
-    layout.labels.push_back({text, x - kRampLabelGap, y - LabelShift(i)});
+    const auto topOf = [&](int i) { return scale.BarBottom(i) - LabelShift(i); };
+    const bool lastIsEnd = !labels.empty() && labels.back().first == kRampBarCount - 1;
+    std::optional<int> lastTop;
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const auto& [i, text] = labels[k];
+        const bool end = i == 0 || i == kRampBarCount - 1;
+        const bool room = (!lastTop || topOf(i) - *lastTop >= kRampLabelLine) &&
+                          (end || !lastIsEnd || topOf(kRampBarCount - 1) - topOf(i) >= kRampLabelLine);
+        if (!end && !room) continue;
+        layout.labels.push_back({text, x - kRampLabelGap, topOf(i)});
+        lastTop = topOf(i);
+    }
 }
 
 RampLegendLayout RampBackground(const QRect& rect)
 {
     RampLegendLayout layout;
     const int right = rect.right() + 1;
-    layout.background = Span(right - kRampBackgroundWidth, rect.top(), right, rect.top() + kRampBackgroundHeight);
+    layout.background = Span(right - kRampBackgroundWidth, rect.top(), right, RampScale(rect).BackgroundBottom());
     return layout;
 }
 
@@ -177,11 +219,13 @@ RampLegendLayout LayOutElevationLegend(const QRect& rect, double top, double bot
     RampLegendLayout layout = RampBackground(rect);
     if (!LegendBoundsDrawable(top, bottom) || stops.empty()) return layout;
     AddBars(layout, rect, stops, [](int i) { return static_cast<float>((100 - i) * 2.55); });
+    std::vector<std::pair<int, QString>> labels;
     for (int i = 0; i < kRampBarCount; i += 10) {
         const double value = i == 0 ? top : (i == 100 ? bottom : bottom + (top - bottom) * (1.0 - i / 100.0));
         if (IsUnsetValue(value)) continue;
-        AddRampLabel(layout, rect, i, ElevationLabelText(value));
+        labels.emplace_back(i, ElevationLabelText(value));
     }
+    AddRampLabels(layout, rect, labels);
     return layout;
 }
 
@@ -196,9 +240,11 @@ RampLegendLayout LayOutIntensityLegend(const QRect& rect, double top, double bot
     AddBars(layout, rect, stops, [topLevel](int i) { return static_cast<float>(100 - i) * topLevel / 100.0f; });
     const int topLabel = static_cast<int>(top);
     const int bottomLabel = static_cast<int>(bottom);
-    if (topLabel != -1) AddRampLabel(layout, rect, 0, IntensityLabelText(topLabel));
-    for (const auto& [i, level] : kIntensityInnerLabels) AddRampLabel(layout, rect, i, IntensityLabelText(level));
-    if (bottomLabel != -1) AddRampLabel(layout, rect, 100, IntensityLabelText(bottomLabel));
+    std::vector<std::pair<int, QString>> labels;
+    if (topLabel != -1) labels.emplace_back(0, IntensityLabelText(topLabel));
+    for (const auto& [i, level] : kIntensityInnerLabels) labels.emplace_back(i, IntensityLabelText(level));
+    if (bottomLabel != -1) labels.emplace_back(100, IntensityLabelText(bottomLabel));
+    AddRampLabels(layout, rect, labels);
     return layout;
 }
 

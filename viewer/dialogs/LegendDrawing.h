@@ -34,6 +34,10 @@ inline constexpr std::array<SlopeLegendClass, 5> kSlopeLegendClasses{{
 }};
 
 inline constexpr int kLegendFontPx = 16;
+//! Height of the elevation and intensity legends' windows with their full scale;
+//! a window down to the least height shows the scale shortened to fit.
+inline constexpr int kRampLegendHeight = 340;
+inline constexpr int kLeastRampLegendHeight = 120;
 
 //! Legend text colour on a background: light on dark (byte sum at most 380), else dark.
 COLORREF LegendTextColour(COLORREF background);
@@ -81,7 +85,8 @@ QString ElevationLabelText(double value);
 QString IntensityLabelText(int value);
 
 //! Elevation ramp in rect; no bars nor labels when the bounds cannot be drawn or
-//! the stops are empty.
+//! the stops are empty. A rect lower than kRampLegendHeight gets the scale closed
+//! up to fit, its ends labelled and the labels between where they have a line.
 RampLegendLayout LayOutElevationLegend(const QRect& rect, double top, double bottom,
                                        const std::vector<ColorConf>& stops);
 RampLegendLayout LayOutIntensityLegend(const QRect& rect, double top, double bottom,

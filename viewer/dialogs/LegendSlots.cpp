@@ -15,14 +15,15 @@
 #include "platform/Log.h"
 #include "viewer/dialogs/HintPlacement.h"
 #include "viewer/dialogs/HintSlots.h"
+#include "viewer/dialogs/LegendDrawing.h"
 #include "viewer/dialogs/LegendMessagePaint.h"
 #include "viewer/dialogs/LegendThrottle.h"
+#include "viewer/render/FrameLink.h"
 #include "viewer/render/ShellHooks.h"
 
 namespace {
 
 constexpr int kSlopeLegendHeight = 140;
-constexpr int kRampLegendHeight = 340;
 constexpr int kIntensityLegendWidth = 70;
 
 struct LegendSlotState {
@@ -109,6 +110,66 @@ void OpenSlot(LegendSlot which, QWidget* view, COLORREF background, std::functio
         LayoutLegendWindows();
     });
     if (!now) ArmTimer(slot);
+}
+
+// The size of a legend in a view area: an elevation or intensity scale taller
+// than the area is shortened to its height, down to the least that still reads.
+std::optional<QSize> LegendSizeIn(const QRect& area, const MessagePaint& legend)
+{
+    const QSize full(legend.m_width, legend.m_height);
+    if (legend.m_kind == MessagePaint::kSlope || full.height() <= area.height()) return full;
+    if (area.height() < kLeastRampLegendHeight) return std::nullopt;
+    return QSize(full.width(), area.height());
+}
+
+// Where the open legends (slot order) stand in an area (screen coordinates), and
+// at what size; none for one left out. A legend that would leave the area goes,
+// and the others close up to the corner as if it were closed, so the one nearest
+// the corner stays longest.
+using LegendBoxes = std::array<std::optional<QRect>, 3>;
+
+LegendBoxes FittingLegendBoxes(const QRect& area, const std::array<MessagePaint*, 3>& open)
+{
+    std::array<std::optional<QSize>, 3> sizes;
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (open[i] != nullptr) sizes[i] = LegendSizeIn(area, *open[i]);
+    LegendBoxes boxes;
+    for (bool dropped = true; dropped;) {
+        const auto widthOf = [&](LegendSlot s) -> std::optional<int> {
+            const std::optional<QSize>& size = sizes[static_cast<std::size_t>(s)];
+            return size ? std::optional<int>(size->width()) : std::nullopt;
+        };
+        const LegendPlaces places = LayOutLegends(
+            area, {widthOf(LegendSlot::Slope), widthOf(LegendSlot::Elevation), widthOf(LegendSlot::Intensity)});
+        const std::array<std::optional<QPoint>, 3> at{places.slope, places.elevation, places.intensity};
+        dropped = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            boxes[i].reset();
+            if (!sizes[i] || !at[i]) continue;
+            boxes[i] = QRect(*at[i], *sizes[i]);
+            if (!area.contains(*boxes[i])) {
+                sizes[i].reset();
+                dropped = true;
+            }
+        }
+    }
+    return boxes;
+}
+
+// The legends' boxes over the view's client area; where the group pane lies over
+// them (opened from its tab, or floating), they keep left of it.
+LegendBoxes LegendBoxesOverView(const QWidget& view, const std::array<MessagePaint*, 3>& open)
+{
+    QRect area(view.mapToGlobal(QPoint(0, 0)), view.size());
+    const LegendBoxes boxes = FittingLegendBoxes(area, open);
+    const FrameLink* frame = FrameLink::Main();
+    const QRect pane = frame != nullptr ? frame->PaneOverView() : QRect();
+    if (!pane.isValid() || pane.left() <= area.left()) return boxes;
+    const bool underPane = std::any_of(boxes.begin(), boxes.end(),
+                                       [&](const std::optional<QRect>& box) { return box && pane.intersects(*box); });
+    if (!underPane) return boxes;
+    area.setRight(std::min(area.right(), pane.left() - 1));
+    return FittingLegendBoxes(area, open);
 }
 
 }  // namespace
@@ -214,27 +275,30 @@ bool CloseIntensityLegend()
     return CloseSlot(LegendSlot::Intensity);
 }
 
-void LayoutLegendWindows()
+bool LayoutLegendWindows()
 {
-    if (!PopupOnUiThread()) return;
+    if (!PopupOnUiThread()) return false;
     QWidget* view = PopupDocumentView();
-    if (view == nullptr) return;
-    const auto widthOf = [](LegendSlot s) -> std::optional<int> {
-        const MessagePaint* p = OpenLegend(s);
-        return p != nullptr ? std::optional<int>(p->width()) : std::nullopt;
-    };
-    const QRect client(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const LegendPlaces places = LayOutLegends(
-        client, {widthOf(LegendSlot::Slope), widthOf(LegendSlot::Elevation), widthOf(LegendSlot::Intensity)});
-    const auto place = [](LegendSlot s, const std::optional<QPoint>& at) {
-        if (MessagePaint* p = OpenLegend(s); p != nullptr && at) {
-            p->move(*at);
-            p->raise();
+    if (view == nullptr) return false;
+    std::array<MessagePaint*, 3> open{};
+    for (std::size_t i = 0; i < open.size(); ++i) open[i] = OpenLegend(static_cast<LegendSlot>(i));
+    const LegendBoxes boxes = LegendBoxesOverView(*view, open);
+    bool changed = false;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        MessagePaint* p = open[i];
+        if (p == nullptr) continue;
+        // A legend that does not fit is left out until the view has room for it.
+        if (!boxes[i]) {
+            changed = changed || p->isVisible();
+            p->hide();
+            continue;
         }
-    };
-    place(LegendSlot::Slope, places.slope);
-    place(LegendSlot::Elevation, places.elevation);
-    place(LegendSlot::Intensity, places.intensity);
+        changed = changed || !p->isVisible() || p->geometry() != *boxes[i];
+        p->setGeometry(*boxes[i]);
+        if (!p->isVisible()) p->show();
+        p->raise();
+    }
+    return changed;
 }
 
 std::vector<QRect> LegendRectsOver(const QWidget& view)
@@ -243,7 +307,7 @@ std::vector<QRect> LegendRectsOver(const QWidget& view)
     const qreal ratio = view.devicePixelRatioF();
     const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
     for (const LegendSlotState& slot : Slots()) {
-        if (!slot.window) continue;
+        if (!slot.window || !slot.window->isVisible()) continue;
         const QPoint at = view.mapFromGlobal(slot.window->mapToGlobal(QPoint(0, 0)));
         rects.emplace_back(device(at.x()), device(at.y()), device(slot.window->width()), device(slot.window->height()));
     }

@@ -47,10 +47,14 @@ bool CloseSlopeLegend();
 bool CloseElevationLegend();
 bool CloseIntensityLegend();
 
-//! Moves the open legends to the document view's top right.
-void LayoutLegendWindows();
-//! Where the legends open as windows stand over the view, in its device pixels
-//! (y down), in slot order.
+//! Moves the open legends to the document view's top right, left of the group
+//! pane where it lies over them. An elevation or intensity scale taller than the
+//! view is shortened to its height; a legend that still does not fit inside the
+//! view is hidden until it does. True when a legend moved, changed size, appeared
+//! or went.
+bool LayoutLegendWindows();
+//! Where the shown legends stand over the view, in its device pixels (y down),
+//! in slot order.
 std::vector<QRect> LegendRectsOver(const QWidget& view);
 //! The slot's open legend, or null.
 MessagePaint* OpenLegend(LegendSlot slot);

@@ -6,6 +6,7 @@
 #include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/dialogs/Cp932Validator.h"
+#include "viewer/dialogs/DialogCaption.h"
 #include "viewer/grouppane/GroupEdits.h"
 
 #include <QDialogButtonBox>
@@ -61,6 +62,7 @@ CGroupRenameDlg::CGroupRenameDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
+    KeepCaptionWhole(*this);
 }
 
 void CGroupRenameDlg::SetValues(const Values& values)
@@ -91,6 +93,7 @@ CGroupPropDlg::CGroupPropDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
+    KeepCaptionWhole(*this);
 }
 
 void CGroupPropDlg::SetValues(const Values& values)

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -62,6 +63,18 @@ constexpr CommandPrompt kPrompts[] = {
     {grouppane::kGroupHideAll, "全てのグループを非表示状態に切り替えます。", "グループ全非表示"},
     {grouppane::kGroupCopy, "ツリーで選択されたグループを複製します。", "グループコピー"},
     {grouppane::kGroupProperty, "ツリーで選択されたグループのプロパティを編集します。", "グループプロパティ"},
+};
+
+// The application's style, with disabled menu items taking the pointer and the keys.
+class DisabledItemsActiveStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 const CommandPrompt& PromptOf(unsigned id)
@@ -291,12 +304,16 @@ void CGroupView::RebuildTree(CModelDataMng& store)
             colours[grouptree::PeekGroupId(*g)] = g->m_nColor;
 
     const QSignalBlocker block(m_tree);
-    std::set<MapKey> seen;
+    std::set<MapKey> planned;
+    for (const grouptree::PlanNode& node : plan)
+        planned.insert(ToMap(node.key));
+    // The gone items leave first, so the nodes that stay keep their places and
+    // with them their open state.
+    const Dropped dropped = DropGoneItems(planned);
     std::map<MapKey, int> nextChild;  // per parent: position of the next child
-    bool structureChanged = false;
+    bool structureChanged = dropped.any;
     for (const grouptree::PlanNode& node : plan) {
         const MapKey key = ToMap(node.key);
-        seen.insert(key);
         const bool isRoot = node.key.kind == NodeKind::Root;
         QTreeWidgetItem* parent = isRoot ? nullptr : ItemOf(node.parent);
         const int position = isRoot ? 0 : nextChild[ToMap(node.parent)]++;
@@ -321,8 +338,7 @@ void CGroupView::RebuildTree(CModelDataMng& store)
             m_items[key] = item;
             structureChanged = true;
         } else if (!isRoot && parent->indexOfChild(item) != position) {
-            parent->removeChild(item);
-            parent->insertChild(position, item);
+            MoveChild(parent, item, position);
         }
         // The tree cuts a long name at its edge; the tooltip holds all of it.
         const QString text = QString::fromStdString(node.text);
@@ -338,38 +354,99 @@ void CGroupView::RebuildTree(CModelDataMng& store)
             }
         }
         SetChecked(item, node.checked);
-        if (inserted && !isRoot && node.parent.kind == NodeKind::Root)
-            item->setExpanded(true);
+        if (inserted) {
+            // A node whose data was read again comes back as the user left it.
+            const auto kept = m_openBeforeRemoval.find(key);
+            if (kept != m_openBeforeRemoval.end())
+                item->setExpanded(kept->second);
+            else if (!isRoot && node.parent.kind == NodeKind::Root)
+                item->setExpanded(true);
+        }
     }
-    // Items whose data is gone: the outermost go, taking their children.
-    std::vector<QTreeWidgetItem*> gone;
+    m_openBeforeRemoval.clear();
+    if (structureChanged)
+        m_tree->topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* selected = nullptr;
+    if (m_selectionBeforeRemoval)
+        if (const auto kept = m_items.find(*m_selectionBeforeRemoval); kept != m_items.end())
+            selected = kept->second;
+    m_selectionBeforeRemoval.reset();
+    if (selected == nullptr)
+        selected = dropped.neighbour;
+    if (selected != nullptr) {
+        m_tree->setCurrentItem(selected);
+        OnTreeSelChanged();
+    } else if (dropped.selection) {
+        m_info->Clear();
+    }
+}
+
+CGroupView::Dropped CGroupView::DropGoneItems(const std::set<MapKey>& planned)
+{
+    Dropped dropped;
+    std::set<QTreeWidgetItem*> gone;
     for (auto it = m_items.begin(); it != m_items.end();) {
-        if (seen.count(it->first) == 0) {
-            gone.push_back(it->second);
+        if (planned.count(it->first) == 0) {
+            gone.insert(it->second);
             it = m_items.erase(it);
         } else {
             ++it;
         }
     }
-    const std::set<QTreeWidgetItem*> goneSet(gone.begin(), gone.end());
-    bool clearedSelection = false;
-    std::vector<QTreeWidgetItem*> outermost;  // found before any is deleted
+    // The outermost go, taking their children; found before any is deleted.
+    std::vector<QTreeWidgetItem*> outermost;
     for (QTreeWidgetItem* item : gone)
-        if (goneSet.count(item->parent()) == 0)
+        if (gone.count(item->parent()) == 0)
             outermost.push_back(item);
-    if (goneSet.count(m_tree->currentItem()) != 0)
-        clearedSelection = true;
+    // The selection moves to the nearest node that stays beside the deleted one:
+    // the next sibling, else the one before, else its parent.
+    QTreeWidgetItem* selectedGone = m_tree->currentItem();
+    while (selectedGone != nullptr && gone.count(selectedGone) != 0 && gone.count(selectedGone->parent()) != 0)
+        selectedGone = selectedGone->parent();
+    dropped.any = !gone.empty();
+    dropped.selection = selectedGone != nullptr && gone.count(selectedGone) != 0;
+    if (dropped.selection) {
+        if (QTreeWidgetItem* parent = selectedGone->parent()) {
+            QTreeWidgetItem*& next = dropped.neighbour;
+            const int at = parent->indexOfChild(selectedGone);
+            for (int i = at + 1; next == nullptr && i < parent->childCount(); ++i)
+                if (gone.count(parent->child(i)) == 0)
+                    next = parent->child(i);
+            for (int i = at - 1; next == nullptr && i >= 0; --i)
+                if (gone.count(parent->child(i)) == 0)
+                    next = parent->child(i);
+            if (next == nullptr)
+                next = parent;
+        }
+    }
     for (QTreeWidgetItem* item : outermost)
         delete item;
-    if (!gone.empty() || structureChanged)
-        m_tree->topLevelItem(0)->setExpanded(true);
-    if (clearedSelection)
-        m_info->Clear();
+    return dropped;
+}
+
+void CGroupView::MoveChild(QTreeWidgetItem* parent, QTreeWidgetItem* item, int position)
+{
+    // Taking an item out of the tree forgets which of its branches were open.
+    std::vector<std::pair<QTreeWidgetItem*, bool>> open;
+    std::vector<QTreeWidgetItem*> walk{item};
+    while (!walk.empty()) {
+        QTreeWidgetItem* at = walk.back();
+        walk.pop_back();
+        open.emplace_back(at, at->isExpanded());
+        for (int i = 0; i < at->childCount(); ++i)
+            walk.push_back(at->child(i));
+    }
+    parent->removeChild(item);
+    parent->insertChild(position, item);
+    for (const auto& [at, expanded] : open)
+        at->setExpanded(expanded);
 }
 
 void CGroupView::RemoveGroupTreeItems(CModelDataMng& store, const std::vector<std::int64_t>& groups)
 {
     const QSignalBlocker block(m_tree);
+    // The tree moves the selection on as items go: the user's is the one before.
+    const std::optional<NodeKey> selected = SelectedKey();
     for (std::int64_t i : groups) {
         CPCloudMng* g = store.GetGroup(i);
         if (g == nullptr || grouptree::PeekGroupId(*g) == 0)
@@ -379,8 +456,13 @@ void CGroupView::RemoveGroupTreeItems(CModelDataMng& store, const std::vector<st
             const auto it = m_items.find(ToMap(NodeKey{kind, id, 0}));
             if (it == m_items.end())
                 continue;
-            if (m_tree->currentItem() == it->second)
+            // The group stays: when its data is read again (an undo, a filter),
+            // its nodes come back open or closed and selected as they were.
+            m_openBeforeRemoval[it->first] = it->second->isExpanded();
+            if (selected && ToMap(*selected) == it->first) {
+                m_selectionBeforeRemoval = it->first;
                 m_info->Clear();
+            }
             delete it->second;  // children before their group
             m_items.erase(it);
         }
@@ -695,7 +777,11 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
 
 void CGroupView::ShowContextMenu(const QPoint& globalPos)
 {
+    // A disabled item lights up under the pointer and the keys as the others do
+    // and shows its prompt; choosing it does nothing.
+    DisabledItemsActiveStyle style;
     QMenu menu(this);
+    menu.setStyle(&style);
     menu.setTitle("グループ一覧");
     // The items belong to the pane, so the prompt of the item under the cursor goes
     // up to the main window's status bar.

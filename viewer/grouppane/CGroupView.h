@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -147,6 +148,16 @@ public:
 private:
     using MapKey = std::tuple<int, std::uint64_t, int>;
     static MapKey ToMap(const grouptree::NodeKey& key);
+    // What went when the items of nodes not planned were deleted: any item, the
+    // selected one, and the node that takes the selection then (or null).
+    struct Dropped {
+        bool any = false;
+        bool selection = false;
+        QTreeWidgetItem* neighbour = nullptr;
+    };
+    Dropped DropGoneItems(const std::set<MapKey>& planned);
+    // Moves an item among its siblings, its branches left open or closed.
+    static void MoveChild(QTreeWidgetItem* parent, QTreeWidgetItem* item, int position);
     static grouptree::NodeKey KeyOf(const QTreeWidgetItem* item);
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void SetChecked(QTreeWidgetItem* item, bool checked);
@@ -164,6 +175,10 @@ private:
     CGroupInfoDlg* m_info;
     CViewTree* m_tree;
     std::map<MapKey, QTreeWidgetItem*> m_items;
+    // Open state and selection of group nodes taken out while their group's data
+    // is read again; the next rebuild puts them back.
+    std::map<MapKey, bool> m_openBeforeRemoval;
+    std::optional<MapKey> m_selectionBeforeRemoval;
     std::vector<QIcon> m_images;
     bool m_hooksInstalled = false;
 };

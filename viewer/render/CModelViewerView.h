@@ -128,6 +128,11 @@ public:
 
 protected:
     void ReleaseViewGl() override;
+    // Every change of the view's rectangle (the window, the group pane docked,
+    // floated, pinned or resized) places the legends at its top right again
+    // (viewer/commands/CModelViewerViewLegends.cpp).
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildCommandMap();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <string>
 
 // What the view's rooms below the application shell ask of the main frame: the
@@ -28,6 +30,9 @@ public:
     virtual bool GroupPaneVisible() const { return false; }
     //! Shows or hides the group pane and lays the frame out again.
     virtual void SetGroupPaneVisible(bool /*visible*/) {}
+    //! Where the group pane stands over the view (opened from its tab, or as a
+    //! floating window), in screen coordinates; empty while it is docked or hidden.
+    virtual QRect PaneOverView() const { return {}; }
     //! Moves the main window to a rectangle of screen pixels (left, top, right,
     //! bottom), clipped to the screen's available area; false when nothing of it is left.
     virtual bool MoveMainWindow(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) { return false; }

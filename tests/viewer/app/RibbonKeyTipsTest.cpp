@@ -1,7 +1,8 @@
 // The ribbon's key tips as a user meets them: keys sent to the frame's focused
 // widget, the letters drawn over the ribbon, A opening the About box, a tab's
 // letter showing its panels' letters, Escape stepping back, and keys that are
-// not the tips' own reaching the focused widget untouched. With TESSARA_SCREENSHOT_DIR
+// not the tips' own reaching the focused widget untouched. On a button the tips
+// reached, Return and Space run it and Escape gives the keys back to the view. With TESSARA_SCREENSHOT_DIR
 // set, the ribbon with the 編集 tab's letters and with the tab row's is kept there.
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../render/ViewTestApp.h"
 #include "platform/MemoryProfile.h"
@@ -182,6 +185,77 @@ TEST_F(RibbonKeyTipsTest, APanelsLetterOpensACollapsedPanel)
     EXPECT_TRUE(ProcessEventsUntil([&] { return surfaces->Popup()->isVisible(); }));
     surfaces->ClosePopup();
     EXPECT_EQ(m_focused->text(), "");
+}
+
+// Alt, H, D opens ファイル with the keyboard on 開く; Right goes on to 設定.
+// Return and Space each run it; Escape then leaves the ribbon, and the next keys
+// are the view's. In a narrow window the same holds in the collapsed panel's pop-up.
+TEST_F(RibbonKeyTipsTest, ReturnAndSpaceRunTheFocusedButtonAndEscapeGivesTheKeysBack)
+{
+    constexpr unsigned kOpen = 32772;
+    constexpr unsigned kSettings = 32774;
+    std::vector<unsigned> ran;
+    m_appCommands.On(kOpen, [&] { ran.push_back(kOpen); });
+    m_appCommands.On(kSettings, [&] { ran.push_back(kSettings); });
+    struct Width {
+        const char* name;
+        int pixels;
+    };
+    for (const Width& width : {Width{"wide", 1280}, Width{"narrow", 150}}) {
+        SCOPED_TRACE(width.name);
+        ran.clear();
+        m_focused->clear();
+        Show(width.pixels);
+        m_frame->UpdateCommandUi();
+        RibbonPanel* file = Ribbon().PanelsOf(0)[0];
+        ASSERT_EQ(file->objectName(), "ファイル");
+        EXPECT_EQ(file->Collapsed(), width.pixels < 1280);
+        Alt();
+        Key(Qt::Key_H);
+        Key(Qt::Key_D);
+        QWidget* onOpen = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QToolButton*>(onOpen), nullptr);
+        EXPECT_EQ(onOpen->property("commandId").toUInt(), kOpen);
+        QTest::keyClick(onOpen, Qt::Key_Right);
+        QWidget* onSettings = QApplication::focusWidget();
+        ASSERT_NE(onSettings, nullptr);
+        ASSERT_EQ(onSettings->property("commandId").toUInt(), kSettings);
+
+        QTest::keyClick(onSettings, Qt::Key_Return);
+        EXPECT_EQ(ran, std::vector<unsigned>{kSettings});
+        // Run from a collapsed panel, the command closes its pop-up: the keys
+        // then start from the view again.
+        if (!file->Collapsed()) {
+            ASSERT_EQ(QApplication::focusWidget(), onSettings);
+            QTest::keyClick(onSettings, Qt::Key_Space);
+            EXPECT_EQ(ran, (std::vector<unsigned>{kSettings, kSettings}));
+            QTest::keyClick(onSettings, Qt::Key_Escape);
+        } else {
+            EXPECT_FALSE(file->Popup()->isVisible());
+            Alt();
+            Key(Qt::Key_H);
+            Key(Qt::Key_D);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return file->Popup()->isVisible(); }));
+            QWidget* button = QApplication::focusWidget();
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(file->Popup()->isAncestorOf(button));
+            QTest::keyClick(button, Qt::Key_Space);
+            EXPECT_EQ(ran, (std::vector<unsigned>{kSettings, kOpen}));
+            Alt();
+            Key(Qt::Key_H);
+            Key(Qt::Key_D);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return file->Popup()->isVisible(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(file->Popup()->isVisible());
+        }
+        // No focus frame is left on the ribbon, no letters show, the view has the keys.
+        EXPECT_TRUE(m_focused->hasFocus());
+        EXPECT_FALSE(Ribbon().isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(Letters(), "");
+        Key(Qt::Key_E);
+        EXPECT_EQ(m_focused->text(), "e");
+        EXPECT_EQ(Ribbon().Tabs()->currentIndex(), 0);
+    }
 }
 
 }  // namespace

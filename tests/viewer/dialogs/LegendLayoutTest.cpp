@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -207,5 +208,34 @@ TEST(ElevationLegendLayout, UnsortedOrOneSidedStopsStillGiveEveryBar)
         const RampLegendLayout layout = LayOutElevationLegend(kRampRect, 20.0, 10.0, stops);
         EXPECT_EQ(layout.bars.size(), 101u);
         EXPECT_EQ(layout.labels.size(), 11u);
+    }
+}
+
+// A window lower than the full 340 px closes the scale up: the bars span the
+// background less its margins, the ends keep their labels and the labels between
+// stay only where each has a line; from 340 px up the scale is the full one.
+TEST(ElevationLegendLayout, ALowWindowShortensTheScaleAndThinsItsLabels)
+{
+    struct Case {
+        int height;
+        std::size_t labels;
+    };
+    for (const Case c : {Case{400, 11}, Case{340, 11}, Case{206, 6}, Case{120, 4}}) {
+        SCOPED_TRACE(c.height);
+        const QRect rect(0, 0, 100, c.height);
+        const RampLegendLayout layout = LayOutElevationLegend(rect, 20.0, 10.0, kStops);
+        const int low = std::min(c.height, kRampLegendHeight);
+        EXPECT_EQ(layout.background, QRect(9, 0, 91, low - 14));
+        ASSERT_EQ(layout.bars.size(), 101u);
+        EXPECT_EQ(layout.bars.front().rect.bottom() + 1, 18);
+        EXPECT_EQ(layout.bars.back().rect.bottom() + 1, layout.background.bottom() + 1 - 8);
+        for (std::size_t i = 1; i < layout.bars.size(); ++i)
+            EXPECT_EQ(layout.bars[i].rect.top(), layout.bars[i - 1].rect.bottom() + 1) << "no gap above bar " << i;
+        ASSERT_EQ(layout.labels.size(), c.labels);
+        EXPECT_EQ(layout.labels.front().text, "20.0m");
+        EXPECT_EQ(layout.labels.back().text, "10.0m");
+        EXPECT_EQ(layout.labels.back().top + kLegendFontPx, layout.bars.back().rect.bottom() + 1);
+        for (std::size_t i = 1; i < layout.labels.size(); ++i)
+            EXPECT_GE(layout.labels[i].top - layout.labels[i - 1].top, kLegendFontPx + 2);
     }
 }

@@ -3,7 +3,10 @@
 // fake-host, then every pane command through the frame's router and every kind of
 // tree click with the mouse, with scripted dialogs, colours and boxes. The frame
 // and pane are kept as a picture, and the view's pixels show a hidden group gone.
+// On the example site, deleting a group and undoing it leaves the tree open and
+// closed as the user left it.
 #include "viewer/app/CMainFrame.h"
+#include "viewer/dialogs/DialogCaption.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/ScriptedColorDialogs.h"
 #include "viewer/grouppane/CGroupPropDlg.h"
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -454,4 +459,134 @@ TEST_F(GroupPaneRunTest, TheExampleSiteNamesEveryCadType)
 
     ASSERT_EQ(SendFromHost(HostFile("site-survey.dat", "--site --spacing 2")), 0);
     EXPECT_EQ(cadRows(), (std::vector<std::string>{"線 (6)", "混合パーツ (1)", "点 (3)", "ポリライン (1)"}));
+}
+
+// The example site opened and its host data loaded; the user closes the CAD
+// branch, selects the first group and deletes it, then undoes the delete. Every
+// node that stays keeps its open state, the selection goes to the deleted node's
+// neighbour and stays there over the undo.
+TEST_F(GroupPaneRunTest, DeletingAGroupAndUndoingItKeepsTheTreeAsTheUserLeftIt)
+{
+    constexpr unsigned kUndo = 32800;
+    const fs::path model = m_work / "site.tpf";
+    fs::copy_file(fs::path(TESSARA_SOURCE_DIR_PATH) / "examples/viewer/site.tpf", model);
+    ASSERT_EQ(m_view->LoadModelArchive(model.string()), 1);
+    ASSERT_EQ(SendFromHost(HostFile("site-survey.dat", "--site --spacing 2")), 0);
+    ViewPicture();  // a frame brings the tree up to date
+    ASSERT_GE(Store().GetGroupCount(), 2);
+    const std::uint64_t first = GroupKey(0), second = GroupKey(1);
+    const NodeKey cad{NodeKind::CadRoot, 0, 0};
+    ASSERT_NE(Pane().ItemOf(cad), nullptr);
+    ASSERT_NE(Pane().ItemOf({NodeKind::PartRoot, 0, 0}), nullptr);
+    ASSERT_NE(Pane().ItemOf({NodeKind::FeatureRoot, 0, 0}), nullptr);
+
+    // The user closes the CAD branch with the keyboard.
+    ClickLabel(cad);
+    QTest::keyClick(Pane().Tree(), Qt::Key_Left);
+    ASSERT_FALSE(Item(cad)->isExpanded());
+    // Every node's text and open state in tree order, but the branch of `skip`.
+    const auto treeState = [&](const std::string& skip = {}) {
+        std::vector<std::pair<std::string, bool>> state;
+        std::vector<QTreeWidgetItem*> walk{Pane().Tree()->topLevelItem(0)};
+        while (!walk.empty()) {
+            QTreeWidgetItem* item = walk.back();
+            walk.pop_back();
+            if (item->text(0).toStdString() == skip)
+                continue;
+            state.emplace_back(item->text(0).toStdString(), item->isExpanded());
+            for (int i = item->childCount() - 1; i >= 0; --i) walk.push_back(item->child(i));
+        }
+        return state;
+    };
+    const std::vector<std::pair<std::string, bool>> before = treeState();
+    const std::vector<std::pair<std::string, bool>> withoutFirst =
+        treeState(Item({NodeKind::Group, first, 0})->text(0).toStdString());
+
+    ClickLabel({NodeKind::Group, first, 0});
+    ScriptedBoxes().QueueAnswer(tessara::IDYES);
+    ASSERT_TRUE(m_frame->RouteCommand(grouppane::kGroupDelete));
+    ViewPicture();
+    EXPECT_EQ(Pane().ItemOf({NodeKind::Group, first, 0}), nullptr);
+    EXPECT_EQ(treeState(), withoutFirst) << "the other nodes keep their open state";
+    QTreeWidgetItem* neighbour = Item({NodeKind::Group, second, 0});
+    EXPECT_EQ(Pane().Tree()->currentItem(), neighbour) << "the next node takes the selection";
+    EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), Store().GetGroup(1)->m_name);
+
+    ASSERT_TRUE(m_frame->RouteCommand(kUndo));
+    ViewPicture();
+    EXPECT_EQ(treeState(), before) << "the undone group is back and the tree is as it was";
+    EXPECT_EQ(Pane().Tree()->currentItem(), Pane().ItemOf({NodeKind::Group, second, 0}));
+    EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), Store().GetGroup(1)->m_name);
+}
+
+// A group's points node selected: the menu items that do not apply to it are
+// disabled, yet the pointer on each shows its prompt in the status bar as on the
+// others, and a click on one runs nothing.
+TEST_F(GroupPaneRunTest, DisabledMenuItemsShowTheirPromptsToo)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    const std::uint64_t site = GroupKey(0);
+    ClickLabel({NodeKind::GroupPoints, site, 0});
+    const std::map<unsigned, std::string> disabled = {
+        {grouppane::kGroupCopy, "ツリーで選択されたグループを複製します。"},
+        {grouppane::kGroupRename, "ツリーで選択されたグループの名称を変更します。"},
+        {grouppane::kGroupProperty, "ツリーで選択されたグループのプロパティを編集します。"},
+    };
+    std::map<unsigned, std::string> shown;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions()) {
+            const unsigned id = action->property("commandId").toUInt();
+            if (disabled.count(id) == 0)
+                continue;
+            EXPECT_FALSE(action->isEnabled()) << id;
+            // The pointer comes to rest on the item.
+            const QRect item = menu->actionGeometry(action);
+            for (int dx = 0; dx < 8; ++dx)
+                QTest::mouseMove(menu, QPoint(item.left() + 20 + dx, item.center().y()));
+            shown[id] = m_frame->statusBar()->currentMessage().toStdString();
+        }
+        const QRect copy = menu->actionGeometry(menu->actions().at(3));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, copy.center());
+        stillOpen = menu->isVisible();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    Pane().ShowContextMenu(Pane().Tree()->viewport()->mapToGlobal(QPoint(20, 20)));
+    EXPECT_EQ(shown, disabled);
+    EXPECT_TRUE(stillOpen) << "a disabled item is no command";
+    EXPECT_EQ(Store().GetGroupCount(), 1);
+    EXPECT_EQ(m_frame->statusBar()->currentMessage().toStdString(), "");
+}
+
+// グループプロパティ opened on a group from the context menu: the dialog is wide
+// enough for its title bar to show "点群グループプロパティ" whole.
+TEST_F(GroupPaneRunTest, ThePropertiesDialogShowsItsCaptionWhole)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    ClickLabel({NodeKind::Group, GroupKey(0), 0});
+    int width = 0, needed = -1;
+    QString caption;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<CGroupPropDlg*>(QApplication::activeModalWidget())) {
+            if (!dialog->isVisible())
+                return;
+            caption = dialog->windowTitle();
+            width = dialog->width();
+            needed = CaptionWidth(*dialog);
+            dialog->reject();
+        }
+    });
+    watch.start();
+    ChooseFromContextMenu(grouppane::kGroupProperty);
+    watch.stop();
+    EXPECT_EQ(caption.toStdString(), "点群グループプロパティ");
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(Store().GetGroup(0)->m_name, "Site") << "cancelled";
 }

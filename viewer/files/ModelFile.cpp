@@ -26,6 +26,12 @@ std::string FolderOf(const std::string& path)
     return parent.empty() ? std::string(".") : parent.string();
 }
 
+// The version whose layout a file is read by: 0x0103 is read exactly as 0x0102.
+std::uint16_t ReadAsVersion(std::uint16_t version)
+{
+    return version == kModelVersion0103 ? kModelVersion0102 : version;
+}
+
 // A group's header fields, to put back those an install leaves as they are.
 struct HeaderValues {
     std::string name;
@@ -207,7 +213,7 @@ void ModelFile::Install(Loaded& in, CModelDataMng& live, ModelViewState& liveSta
 {
     CModelDataMng& file = *in.scratch;
     const std::uint16_t flags = in.flags;
-    const std::uint16_t version = in.version == kModelVersion0103 ? kModelVersion0102 : in.version;
+    const std::uint16_t version = ReadAsVersion(in.version);
     if (clear)
         clear(flags, in.version);
     else
@@ -238,7 +244,7 @@ void ModelFile::Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, M
                         const ClearFn& clear)
 {
     CModelDataMng& file = *in.scratch;
-    const std::uint16_t version = in.version == kModelVersion0103 ? kModelVersion0102 : in.version;
+    const std::uint16_t version = ReadAsVersion(in.version);
     const auto listed = [](const std::vector<std::uint64_t>& ids, std::uint64_t id) {
         return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -298,7 +304,7 @@ void ModelFile::InstallSections(Loaded& in, CModelDataMng& live, ModelViewState&
 {
     CModelDataMng& file = *in.scratch;
     const std::uint16_t flags = in.flags;
-    const std::uint16_t version = in.version == kModelVersion0103 ? kModelVersion0102 : in.version;
+    const std::uint16_t version = ReadAsVersion(in.version);
     liveState.rotationCentre = in.state.rotationCentre;
     liveState.rotationCentreSet = true;
     liveState.frame = in.state.frame;

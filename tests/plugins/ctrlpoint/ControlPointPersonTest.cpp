@@ -384,7 +384,7 @@ TEST_F(ControlPointPersonTest, TheSelectListIsAsWideAsItsRows)
 }
 
 // Editing the part lists the way a person does (typing into a new row, Esc on an open
-// cell, a pick while a cell is open) prints no warning of Qt's item views.
+// cell, a pick or 一覧クリア while a cell is open) prints no warning of Qt's item views.
 TEST_F(ControlPointPersonTest, EditingThePartListsPrintsNoWarnings)
 {
     Open();
@@ -409,6 +409,10 @@ TEST_F(ControlPointPersonTest, EditingThePartListsPrintsNoWarnings)
     EXPECT_EQ(Rows("R4"), 2u);
     EXPECT_EQ(Record("R4", 0).Dword(1), 60u) << "paired by route key";
     EXPECT_EQ(Record("R4", 1).Dword(1), 61u);
+    ASSERT_NE(plugtest::OpenEditor<QLineEdit>(calcs, kCellListFirst, 1), nullptr);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    EXPECT_EQ(Rows("R4"), 0u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
     EXPECT_TRUE(plugtest::QtWarnings::Seen().empty()) << plugtest::QtWarnings::Seen().front();
 }
 

@@ -295,7 +295,7 @@ BOOL CPartDlg::OnCommand(int id)
         }
         // The check calculations' rows are paired by route key before the new routes go in,
         // and again after, so that those pair with the halves already listed.
-        if (list == m_checkCalcs.get())
+        if (list == m_checkCalcs.get() && !found.empty())
             PairCheckCalcRows();
         const plugcommon::ListedParts listed = list->Listed();
         const int added = list->AddSearchedParts(partsAndCodes);

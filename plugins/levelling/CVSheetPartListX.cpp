@@ -40,7 +40,7 @@ plugcommon::PartRefusal CVSheetPartListX::CheckTypedPart(DWORD address, DWORD)
 
 plugcommon::PartRefusal CVSheetPartListX::CheckSearchedPart(DWORD address)
 {
-    return LevellingAdmission::Check(m_kind, address, Facts());
+    return CheckTypedPart(address, 0);
 }
 
 int CVSheetPartListX::AddParts(const std::vector<DWORD>& parts, DWORD column)

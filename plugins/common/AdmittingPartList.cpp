@@ -50,20 +50,26 @@ bool AdmittingPartList::ListsTwice(DWORD part) const
 int AdmittingPartList::AddSearchedParts(const std::vector<std::pair<DWORD, DWORD>>& partsAndCodes)
 {
     ListedParts listed = Listed();
-    std::vector<std::pair<DWORD, DWORD>> fresh;
-    for (const auto& [part, code] : partsAndCodes) {
-        if (!listed.TakeNew({part}).empty())
-            fresh.emplace_back(part, code);
-    }
     const QScopedValueRollback<bool> adding(m_addingNewParts, true);
-    if (Template().IsList())
+    if (Template().IsList()) {
+        std::vector<std::pair<DWORD, DWORD>> fresh;
+        for (const auto& [part, code] : partsAndCodes) {
+            if (!listed.TakeNew({part}).empty())
+                fresh.emplace_back(part, code);
+        }
         return AddPartsInColumns(fresh);
-    // A cell of its own holds one part: the first new one it admits.
-    std::set<DWORD> filled;
+    }
+    // A cell of its own holds one part: it keeps the one it holds when the search found
+    // that one too (the person's choice stands), else it takes the first found part it admits.
+    std::set<DWORD> settled;
+    for (const auto& [part, code] : partsAndCodes) {
+        if (listed.Holds(part))
+            settled.insert(code);
+    }
     int added = 0;
-    for (const auto& [part, code] : fresh) {
-        if (filled.count(code) == 0 && AddPart(part, code)) {
-            filled.insert(code);
+    for (const auto& [part, code] : partsAndCodes) {
+        if (settled.count(code) == 0 && AddPart(part, code)) {
+            settled.insert(code);
             ++added;
         }
     }

@@ -16,8 +16,8 @@ namespace plugcommon {
 // already holds pass.
 //
 // A part is listed once: a list of rows takes no part it holds in any cell, typed,
-// searched or imported; a list of cells of their own (a single network) takes a
-// searched part in place of the one its cell held, when it is another.
+// searched or imported; a cell of its own (a single network) keeps its part when a
+// search finds it again, and takes a found part in its place only when it does not.
 class AdmittingPartList : public CVSheetPartList {
     Q_OBJECT
 public:
@@ -34,7 +34,8 @@ public:
     bool ListsTwice(DWORD part) const;
     // Adds the parts of a search, each to the column of its code, that the list does not
     // hold yet, each once and in order: a list of rows fills its empty cells and then adds
-    // rows; a cell of its own takes the first new part for it. Answers how many were added.
+    // rows; a cell of its own takes the first part found for it, unless the search found
+    // the part it holds. Answers how many were added.
     int AddSearchedParts(const std::vector<std::pair<DWORD, DWORD>>& partsAndCodes);
     // Why a part a search found did not enter the cell of code: the list's rules, then a
     // part listed already.

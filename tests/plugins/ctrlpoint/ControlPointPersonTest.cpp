@@ -363,6 +363,36 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListedOnceTest, ::testing::Values(
                "一覧に加えたパートはありません。\nパート20は既に一覧にあります。", "FR2", {{20}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The arbitrary network holds one part (20). With a second network of the grade (23) in
+// the part system, 抽出検索 finds both and keeps the chosen one, saying why nothing was
+// added; picking the other one from 一覧選択 puts it in its place.
+TEST_F(ControlPointPersonTest, ANetworkListKeepsItsNetworkUnlessAnotherIsPicked)
+{
+    Open("arbitrary-network.json");
+    PartData held;
+    ASSERT_TRUE(GetCurrentPartSystem()->LoadPart(20, held));
+    PartData second(held.GetPrgNo(), 23);
+    for (const auto& [name, rows] : held.Records()) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            second.PutRecord(name, r, rows[r]);
+    }
+    std::string error;
+    ASSERT_TRUE(GetCurrentPartSystem()->StorePart(second, error)) << error;
+    ClickTab(5);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{"一覧に加えたパートはありません。\nパート20は既に一覧にあります。"});
+    EXPECT_EQ(Record("FR2").Dword(0), 20u);
+    m_shown.clear();
+    QStringList offered;
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   [](const QString& row) { return row.startsWith(QString::fromUtf8("パート23　")); },
+                                                   &offered));
+    EXPECT_EQ(offered.size(), 2) << offered.join('\n').toStdString();
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_EQ(Record("FR2").Dword(0), 23u);
+    EXPECT_EQ(Rows("FR2"), 1u);
+}
+
 // The select list shows each row whole, the part's name included: no sideways scrolling.
 TEST_F(ControlPointPersonTest, TheSelectListIsAsWideAsItsRows)
 {

@@ -88,10 +88,19 @@ void SheetModel::Reset()
 
 void SheetModel::Refresh()
 {
+    // A list grows and shrinks at its end (the empty last row takes a typed part and a
+    // new empty row follows it): the rows come and go there, so the rows above, the
+    // current cell and an editor open on one of them stay with the grid. A reset here
+    // would drop the editor of the very commit that grew the list while it still closes.
     const int rows = m_sheet.RowCount();
-    if (rows != m_rows) {
-        Reset();
-        return;
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
     }
     if (rows > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));

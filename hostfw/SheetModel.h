@@ -19,7 +19,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     void Reset();
-    // Re-reads the sheet: a reset when the row count changed, else every cell changed.
+    // Re-reads the sheet: rows added or removed at the end when the row count changed,
+    // and every cell changed.
     void Refresh();
     void Changed(int row0, int col0, int row1, int col1);
 

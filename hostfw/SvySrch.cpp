@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,6 +80,16 @@ std::string RowText(const SvySrchPart& part)
     return text;
 }
 
+// Every row shown whole, the part's name included: the list is as wide as its widest
+// row and a scroll bar beside it; only beyond most of the screen does it scroll sideways.
+void FitListToRows(QListWidget& list)
+{
+    int wanted = list.sizeHintForColumn(0) + 2 * list.frameWidth() + list.verticalScrollBar()->sizeHint().width();
+    if (const QScreen* screen = list.screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+    list.setMinimumWidth(wanted);
+}
+
 // The list a person picks from: every offered part, none chosen yet; OK takes the
 // chosen rows in the list's order.
 std::vector<DWORD> AskPerson(QWidget* owner, const std::vector<SvySrchPart>& offered)
@@ -92,6 +104,7 @@ std::vector<DWORD> AskPerson(QWidget* owner, const std::vector<SvySrchPart>& off
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const SvySrchPart& part : offered)
         list->addItem(QString::fromStdString(RowText(part)));
+    FitListToRows(*list);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

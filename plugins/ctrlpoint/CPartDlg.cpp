@@ -293,12 +293,19 @@ BOOL CPartDlg::OnCommand(int id)
                 columnOf[part] = cells[column].code;
             }
         }
-        const int added = list->AddPartsInColumns(partsAndCodes);
+        // The check calculations' rows are paired by route key before the new routes go in,
+        // and again after, so that those pair with the halves already listed.
+        if (list == m_checkCalcs.get() && !found.empty())
+            PairCheckCalcRows();
+        const plugcommon::ListedParts listed = list->Listed();
+        const int added = list->AddSearchedParts(partsAndCodes);
         if (list == m_checkCalcs.get())
             PairCheckCalcRows();
         list->ReloadPartData();
         if (added == 0)
-            ReportNoneAdded(found, [list, &columnOf](DWORD part) { return list->CheckTypedPart(part, columnOf[part]); });
+            ReportNoneAdded(found, [list, &columnOf, &listed](DWORD part) {
+                return list->WhyNotAdded(part, columnOf[part], listed);
+            });
         return 1;
     }
     if (id == kCmdClearList) {

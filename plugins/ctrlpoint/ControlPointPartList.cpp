@@ -39,15 +39,12 @@ AdmissionFacts ControlPointPartList::Facts()
     PartRecord f1;
     if (GetPartData() != nullptr && GetPartData()->GetRecord("F1", 0, f1))
         facts.tableGrade = f1.Short(rec::kF1Grade);
-    facts.inHandbookList = [this](PartAddress part) {
-        return GetPartData() != nullptr && GetPartData()->SearchRow("R3", 0, part) >= 0;
-    };
     return facts;
 }
 
 BOOL ControlPointPartList::CheckFuncPartAddr(DWORD address)
 {
-    return PartAdmission::Admit(m_kind, address, Facts()) ? 1 : 0;
+    return PartAdmission::Admit(m_kind, address, Facts()) && !ListsTwice(address) ? 1 : 0;
 }
 
 plugcommon::PartRefusal ControlPointPartList::CheckTypedPart(DWORD address, DWORD code)
@@ -67,9 +64,7 @@ plugcommon::PartRefusal ControlPointPartList::CheckTypedPart(DWORD address, DWOR
 
 plugcommon::PartRefusal ControlPointPartList::CheckSearchedPart(DWORD address, const short* programs)
 {
-    AdmissionFacts facts = Facts();
-    facts.inHandbookList = [](PartAddress) { return false; };
-    return PartAdmission::Check(m_kind, address, facts, programs);
+    return PartAdmission::Check(m_kind, address, Facts(), programs);
 }
 
 BOOL ControlPointPartList::CheckFuncZa(DWORD element)

@@ -24,7 +24,7 @@ public:
     // A typed part: the rules of the cell's column (its program) and of the list.
     plugcommon::PartRefusal CheckTypedPart(DWORD address, DWORD code) override;
     // The rules a part search for the programs (0-terminated) applies: program and
-    // grade, whatever the list holds now.
+    // grade, whatever the list holds now (a part listed already is offered, and not added).
     plugcommon::PartRefusal CheckSearchedPart(DWORD address, const short* programs);
     BOOL CheckFuncZa(DWORD element) override;
     // The two further hooks of the host's list sheet: nothing to add.

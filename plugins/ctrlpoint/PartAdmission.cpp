@@ -36,11 +36,8 @@ PartRefusal PartAdmission::Check(PartListKind list, PartAddress part, const Admi
         refusal.wanted = wanted;
         return refusal;
     }
-    if (list == PartListKind::CheckSurvey) {
-        if (!facts.inHandbookList || facts.inHandbookList(part))
-            return PartRefusal::Of(PartRefusal::Reason::Duplicate);
-        return {};
-    }
+    if (list == PartListKind::CheckSurvey)
+        return {};   // a handbook has no grade
     if (!facts.tableGrade)
         return PartRefusal::Of(PartRefusal::Reason::TableGrade);
     const std::optional<short> grade = facts.gradeOf ? facts.gradeOf(program, part) : std::nullopt;

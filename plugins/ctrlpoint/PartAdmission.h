@@ -23,11 +23,11 @@ struct AdmissionFacts {
     std::function<int(PartAddress)> programOf;                           // 0 when unknown
     std::function<std::optional<short>(int, PartAddress)> gradeOf;       // nullopt: unreadable
     std::optional<short> tableGrade;                                     // nullopt: `F1` unreadable
-    std::function<bool(PartAddress)> inHandbookList;                     // already in `R3`
 };
 
-// May a part enter a list? A part or record that cannot be read is refused; it is
-// never compared with whatever a record held before.
+// May a part enter a list by its program and grade? A part or record that cannot be
+// read is refused; it is never compared with whatever a record held before. (A part the
+// list holds already is the part list's own rule.)
 class PartAdmission {
 public:
     static bool Admit(PartListKind list, PartAddress part, const AdmissionFacts& facts);

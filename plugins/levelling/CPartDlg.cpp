@@ -181,12 +181,13 @@ BOOL CPartDlg::OnCommand(int id)
         const std::vector<DWORD> found =
             SearchParts(id, programs, [list](DWORD part) { return list->CheckSearchedPart(part); });
         const DWORD column = list->Template().Cells().empty() ? 0 : list->Template().Cells()[0].code;
+        const plugcommon::ListedParts listed = list->Listed();
         const int added = list->AddParts(found, column);
         list->ReloadPartData();
         if (added > 0)
             SetChanged(true);
         else
-            ReportNoneAdded(found, [list](DWORD part) { return list->CheckTypedPart(part, 0); });
+            ReportNoneAdded(found, [list, column, &listed](DWORD part) { return list->WhyNotAdded(part, column, listed); });
         return 1;
     }
     if (id == kCmdClearList) {

@@ -1,7 +1,5 @@
 #include "plugins/levelling/CVSheetPartListX.h"
 
-#include <unordered_set>
-
 #include "hostfw/CVApp.h"
 #include "hostfw/PartData.h"
 #include "hostfw/PeldaSysData.h"
@@ -32,58 +30,49 @@ LevellingAdmissionFacts CVSheetPartListX::Facts()
 
 BOOL CVSheetPartListX::CheckFuncPartAddr(DWORD address)
 {
-    return CheckTypedPart(address, 0).Refused() ? 0 : 1;
+    return CheckTypedPart(address, 0).Refused() || ListsTwice(address) ? 0 : 1;
 }
 
 plugcommon::PartRefusal CVSheetPartListX::CheckTypedPart(DWORD address, DWORD)
 {
-    LevellingAdmissionFacts facts = Facts();
-    facts.inList = [this](PartAddress part) {
-        return GetPartData() != nullptr && GetPartData()->SearchRow(ListRecord(), 0, part) >= 0;
-    };
-    return LevellingAdmission::Check(m_kind, address, facts);
+    return LevellingAdmission::Check(m_kind, address, Facts());
 }
 
 plugcommon::PartRefusal CVSheetPartListX::CheckSearchedPart(DWORD address)
 {
-    LevellingAdmissionFacts facts = Facts();
-    facts.inList = [](PartAddress) { return false; };
-    return LevellingAdmission::Check(m_kind, address, facts);
+    return CheckTypedPart(address, 0);
 }
 
 int CVSheetPartListX::AddParts(const std::vector<DWORD>& parts, DWORD column)
 {
     if (m_kind == LevellingListKind::Network) {
-        for (const DWORD part : parts) {
-            if (AddPart(part, column))
-                return 1;
-        }
-        return 0;
+        std::vector<std::pair<DWORD, DWORD>> partsAndCodes;
+        for (const DWORD part : parts)
+            partsAndCodes.emplace_back(part, column);
+        return AddSearchedParts(partsAndCodes);
     }
     PartData* data = GetPartData();
     if (data == nullptr)
         return 0;
     const char* record = ListRecord();
-    std::unordered_set<PartAddress> held;
+    std::vector<DWORD> held;
     std::vector<std::size_t> empty;
     const std::size_t rows = data->RowCount(record);
     for (std::size_t r = 0; r < rows; ++r) {
         PartRecord row;
         data->GetRecord(record, r, row);
+        held.push_back(row.Dword(0));
         if (row.Dword(0) == 0)
             empty.push_back(r);
-        else
-            held.insert(row.Dword(0));
     }
-    LevellingAdmissionFacts facts = Facts();
-    facts.inList = [&held](PartAddress part) { return held.count(part) != 0; };
+    plugcommon::ListedParts listed(held);
+    const LevellingAdmissionFacts facts = Facts();
     std::size_t nextEmpty = 0;
     std::size_t appended = rows;
     int added = 0;
-    for (const DWORD part : parts) {
+    for (const DWORD part : listed.TakeNew(parts)) {
         if (!LevellingAdmission::Admit(m_kind, part, facts))
             continue;
-        held.insert(part);
         const std::size_t at = nextEmpty < empty.size() ? empty[nextEmpty++] : appended++;
         PartRecord row;
         data->GetRecord(record, at, row);

@@ -24,12 +24,13 @@ public:
     LevellingListKind Kind() const { return m_kind; }
     BOOL CheckFuncPartAddr(DWORD address) override;
     plugcommon::PartRefusal CheckTypedPart(DWORD address, DWORD code) override;
-    // The rules a part search applies: program and grade, whatever the list holds now.
+    // The rules a part search applies: program and grade, whatever the list holds now
+    // (a part listed already is offered, and not added).
     plugcommon::PartRefusal CheckSearchedPart(DWORD address);
-    // Adds the admitted parts of a part search in order: the network list takes the
-    // first, the note and route lists fill their empty rows and then append. The held
-    // parts are read once, so a search of 4,096 parts stays linear. Answers how many
-    // were added.
+    // Adds the admitted parts of a part search that the list does not hold, in order: the
+    // network list takes the first (and keeps its network when the search found it), the
+    // note and route lists fill their empty rows and then append. The held parts are read once, so a search of 4,096 parts stays
+    // linear. Answers how many were added.
     int AddParts(const std::vector<DWORD>& parts, DWORD column);
     // The two further hooks of the host's list sheet: nothing to add.
     BOOL CheckFuncZa(DWORD element) override;

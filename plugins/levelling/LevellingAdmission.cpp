@@ -17,8 +17,6 @@ PartRefusal LevellingAdmission::Check(LevellingListKind list, PartAddress part, 
         refusal.wanted = plugcommon::ProgramsOf(Programs(list));
         return refusal;
     }
-    if (list != LevellingListKind::Network && (!facts.inList || facts.inList(part)))
-        return PartRefusal::Of(PartRefusal::Reason::Duplicate);
     if (program == kProgObservationNote921)
         return {};
     if (!facts.tableGrade || facts.siblings == nullptr)

@@ -16,11 +16,11 @@ struct LevellingAdmissionFacts {
     std::function<int(PartAddress)> programOf;            // 0 when unknown
     LevellingSiblings* siblings = nullptr;                // grades of 938, 935 → 917
     std::optional<short> tableGrade;                      // nullopt: F1 unreadable
-    std::function<bool(PartAddress)> inList;              // already in the list (R2, R3)
 };
 
-// May a part enter a list? A part, route or network whose record cannot be read is
-// refused; it is never compared with a preset grade.
+// May a part enter a list by its program and grade? A part, route or network whose
+// record cannot be read is refused; it is never compared with a preset grade. (A part
+// the list holds already is the part list's own rule.)
 class LevellingAdmission {
 public:
     static bool Admit(LevellingListKind list, PartAddress part, const LevellingAdmissionFacts& facts);

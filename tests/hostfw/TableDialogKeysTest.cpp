@@ -565,8 +565,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedInputTest,
     // The coordinate systems and grades are chosen from lists now; a part number is
     // still typed.
-    ::testing::Values(RefusedCase{"NotANumber", kControlPoints, "strict-network.json", "高低路線", "九",
-                                  "数値を正しく入力してください。", "60"},
+    // (wrong-grade.json lists the height route 60, not 61: a part is listed once.)
+    ::testing::Values(RefusedCase{"NotANumber", kControlPoints, "wrong-grade.json", "高低路線", "九",
+                                  "数値を正しく入力してください。", "61"},
                       RefusedCase{"NotInCp932", kLevelling, "grade1.json", "データ品質適用範囲", "地域한",
                                   "入力された文字列に使用できない文字が含まれています。", "4"}),
     [](const auto& info) { return std::string(info.param.name); });

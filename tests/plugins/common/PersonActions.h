@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CVSheet.h"
@@ -137,11 +138,12 @@ inline bool ClickCommand(QDialog& dialog, QAction* action)
 
 // A person at the part search's select list while it lives: when the list comes, they
 // Ctrl+click the rows whose text pick accepts and press OK, or Cancel when it accepts
-// none. The rows the list offered go to offered.
+// none. The rows the list offered go to offered; look sees the list as it came.
 class PartListPicker {
 public:
-    PartListPicker(QObject& context, std::function<bool(const QString&)> pick, QStringList* offered = nullptr)
-        : m_pick(std::move(pick)), m_offered(offered), m_deadline(kHangMs)
+    PartListPicker(QObject& context, std::function<bool(const QString&)> pick, QStringList* offered = nullptr,
+                   std::function<void(QListWidget&)> look = {})
+        : m_pick(std::move(pick)), m_offered(offered), m_look(std::move(look)), m_deadline(kHangMs)
     {
         m_poll.setInterval(10);
         QObject::connect(&m_poll, &QTimer::timeout, &context, [this] { AnswerOpenList(); });
@@ -161,6 +163,8 @@ private:
         }
         m_poll.stop();
         m_shown = true;
+        if (m_look)
+            m_look(*list);
         bool any = false;
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
@@ -178,9 +182,32 @@ private:
 
     std::function<bool(const QString&)> m_pick;
     QStringList* m_offered;
+    std::function<void(QListWidget&)> m_look;
     QDeadlineTimer m_deadline;
     QTimer m_poll;
     bool m_shown = false;
+};
+
+// The warnings Qt prints while it lives (debug and info lines left out).
+class QtWarnings {
+public:
+    QtWarnings() { m_previous = qInstallMessageHandler(&QtWarnings::Record); Seen().clear(); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    static std::vector<std::string>& Seen()
+    {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Seen().push_back(text.toStdString());
+    }
+    QtMessageHandler m_previous = nullptr;
 };
 
 inline const std::function<bool(const QString&)> kEveryPart = [](const QString&) { return true; };
@@ -188,9 +215,9 @@ inline const std::function<bool(const QString&)> kEveryPart = [](const QString&)
 // Clicks a command that opens the select list and answers it as PartListPicker does.
 // False when no list came.
 inline bool ClickCommandPickingParts(QDialog& dialog, QAction* action, const std::function<bool(const QString&)>& pick,
-                                     QStringList* offered = nullptr)
+                                     QStringList* offered = nullptr, std::function<void(QListWidget&)> look = {})
 {
-    const PartListPicker person(dialog, pick, offered);
+    const PartListPicker person(dialog, pick, offered, std::move(look));
     return ClickCommand(dialog, action) && person.Shown();
 }
 
@@ -280,6 +307,21 @@ protected:
                 texts << (action->isSeparator() ? QString("|") : action->text());
         }
         return texts;
+    }
+    // Clicks OK: the dialog stores the part and closes. Answers the part as stored.
+    PartData PressOk()
+    {
+        PartData stored;
+        auto* ok = this->m_dialog->template findChild<QPushButton*>("button1");
+        EXPECT_NE(ok, nullptr);
+        if (ok == nullptr)
+            return stored;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(this->m_dialog->isVisible()) << "OK left the dialog open";
+        this->m_dialog = nullptr;   // the host deletes it
+        EXPECT_TRUE(GetCurrentPartSystem()->LoadPart(1, stored));
+        return stored;
     }
     // Types a part number into a part list's cell on its tab: refused with a message
     // that holds says, the cell and the list as they were.

@@ -146,7 +146,8 @@ TEST_F(ControlPointDialogTest, ListsAdmitOnlyTheirProgramsOfTheGrade)
     auto* handbooks = dynamic_cast<ControlPointPartList*>(m_dialog->FindSheet(9010));
     auto* strict = dynamic_cast<ControlPointPartList*>(m_dialog->FindSheet(9008));
     ASSERT_TRUE(checks && handbooks && strict);
-    EXPECT_TRUE(checks->CheckFuncPartAddr(50));
+    EXPECT_TRUE(checks->CheckFuncPartAddr(51));
+    EXPECT_FALSE(checks->CheckFuncPartAddr(50));    // already listed
     EXPECT_FALSE(checks->CheckFuncPartAddr(52));    // grade 1
     EXPECT_FALSE(checks->CheckFuncPartAddr(10));    // a strict network
     EXPECT_FALSE(checks->CheckFuncPartAddr(999));   // no such part

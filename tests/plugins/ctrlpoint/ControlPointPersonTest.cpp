@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "hostfw/CTab00519DB.h"
@@ -129,10 +130,12 @@ TEST_F(ControlPointPersonTest, TypedPartOfTheCellsProgramIsTaken)
 {
     Open();
     ClickTab(6);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
     CVPartVSheet& calcs = dynamic_cast<CVPartVSheet&>(Sheet(9013));
-    ASSERT_TRUE(plugtest::TypeIntoCell(calcs, kCellHeightRoute, "61", 2));
+    ASSERT_TRUE(plugtest::TypeIntoCell(calcs, kCellHeightRoute, "61", 0));
     EXPECT_TRUE(m_shown.empty()) << m_shown.front();
-    EXPECT_EQ(Rows("R4"), 3u);
+    EXPECT_EQ(Rows("R4"), 1u);
+    EXPECT_EQ(Record("R4").Dword(1), 61u);
 }
 
 TEST_F(ControlPointPersonTest, CommandBarKeepsTheHostsOrderThenThePartListCommands)
@@ -267,6 +270,180 @@ TEST_F(ControlPointPersonTest, ASearchOffersOnlyPartsTheListTakesAndSaysWhyWhenN
                                                    plugtest::kEveryPart));
     EXPECT_EQ(Rows("R3"), 2u);
     EXPECT_EQ(m_shown, std::vector<std::string>{held});
+}
+
+// A part enters a part list once, whether searched (抽出検索), picked (一覧選択) or typed:
+// what a person does on each list, the one message they are told, and what OK stores.
+struct ListedOnce {
+    const char* name;
+    const char* fixture;
+    int tab;
+    int control;
+    DWORD code;            // the cell the person works from
+    const char* command;   // "抽出検索", "一覧選択" or "" (typed)
+    const char* part;      // picked or typed
+    int rec;               // the row typed into
+    const char* says;      // "" for nothing
+    const char* record;
+    std::vector<std::vector<DWORD>> stored;   // the record's rows as OK stores them
+    friend void PrintTo(const ListedOnce& c, std::ostream* os) { *os << c.name; }
+};
+
+class ListedOnceTest : public ControlPointPersonTest, public ::testing::WithParamInterface<ListedOnce> {};
+
+TEST_P(ListedOnceTest, APartIsListedOnceAndTheListSaysWhy)
+{
+    const ListedOnce& c = GetParam();
+    Open(c.fixture);
+    const plugtest::QtWarnings warnings;
+    ClickTab(c.tab);
+    CVSheet& list = Sheet(c.control);
+    ASSERT_TRUE(plugtest::ClickCell(list, plugtest::CellIndex(list, c.code)));
+    const QString part = QString::fromUtf8(c.part);
+    if (std::string(c.command) == "抽出検索") {
+        ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    } else if (std::string(c.command) == "一覧選択") {
+        ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                       [&](const QString& row) {
+                                                           return row.startsWith(QString::fromUtf8("パート") + part +
+                                                                                 QString::fromUtf8("　"));
+                                                       }));
+    } else {
+        ASSERT_TRUE(plugtest::TypeIntoCell(list, c.code, part, c.rec));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // the refused number goes
+        QCoreApplication::processEvents();
+    }
+    if (std::string(c.says).empty())
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    else
+        EXPECT_EQ(m_shown, std::vector<std::string>{c.says});
+    m_shown.clear();
+    const PartData stored = PressOk();
+    std::vector<std::vector<DWORD>> rows;
+    for (std::size_t r = 0; r < stored.RowCount(c.record); ++r) {
+        PartRecord row;
+        stored.GetRecord(c.record, r, row);
+        std::vector<DWORD> fields;
+        for (std::size_t f = 0; f < c.stored.front().size(); ++f)
+            fields.push_back(row.Dword(f));
+        rows.push_back(fields);
+    }
+    EXPECT_EQ(rows, c.stored);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_TRUE(plugtest::QtWarnings::Seen().empty()) << plugtest::QtWarnings::Seen().front();
+}
+
+constexpr const char* kNoneAdded = "一覧に加えたパートはありません。";
+
+// strict-network.json: 点検計算 holds 50/61 and 51/60 (routes 50 and 60 share a key, so do
+// 51 and 61), 観測網 the strict networks 10 and 11, 点検測量 the handbooks 30 and 31.
+INSTANTIATE_TEST_SUITE_P(Lists, ListedOnceTest, ::testing::Values(
+    ListedOnce{"checkCalcsSearch", "strict-network.json", 6, 9013, kCellListFirst, "抽出検索", "", 0,
+               "一覧に加えたパートはありません。\nパート50は既に一覧にあります。\nパート51は既に一覧にあります。"
+               "\nパート60は既に一覧にあります。\nパート61は既に一覧にあります。",
+               "R4", {{50, 60}, {51, 61}}},
+    ListedOnce{"checkCalcsPick", "strict-network.json", 6, 9013, kCellListFirst, "一覧選択", "50", 0,
+               "一覧に加えたパートはありません。\nパート50は既に一覧にあります。", "R4", {{50, 60}, {51, 61}}},
+    ListedOnce{"checkCalcsTypedHorizontal", "strict-network.json", 6, 9013, kCellListFirst, "", "51", 2,
+               "パート51は既に一覧にあります。", "R4", {{50, 61}, {51, 60}}},
+    ListedOnce{"checkCalcsTypedHeight", "strict-network.json", 6, 9013, kCellHeightRoute, "", "60", 2,
+               "パート60は既に一覧にあります。", "R4", {{50, 61}, {51, 60}}},
+    ListedOnce{"checkCalcsTypedOverAnother", "strict-network.json", 6, 9013, kCellListFirst, "", "50", 1,
+               "パート50は既に一覧にあります。", "R4", {{50, 61}, {51, 60}}},
+    // wrong-grade.json: 50/60 and 52/62 listed; 51 and 61 are new routes of the grade.
+    ListedOnce{"checkCalcsSearchAddsOnlyNewRoutes", "wrong-grade.json", 6, 9013, kCellListFirst, "抽出検索", "", 0, "",
+               "R4", {{50, 60}, {52, 62}, {51, 61}}},
+    ListedOnce{"handbooksPick", "strict-network.json", 7, 9010, kCellListFirst, "一覧選択", "31", 0,
+               "一覧に加えたパートはありません。\nパート31は既に一覧にあります。", "R3", {{30}, {31}}},
+    ListedOnce{"strictNetworkSearch", "strict-network.json", 5, 9008, kCell628, "抽出検索", "", 0,
+               "一覧に加えたパートはありません。\nパート10は既に一覧にあります。", "FR1", {{10, 11}}},
+    ListedOnce{"strictNetworkPick", "strict-network.json", 5, 9008, kCell631, "一覧選択", "11", 0,
+               "一覧に加えたパートはありません。\nパート11は既に一覧にあります。", "FR1", {{10, 11}}},
+    ListedOnce{"arbitraryNetworkSearch", "arbitrary-network.json", 5, 9009, kCell628, "抽出検索", "", 0,
+               "一覧に加えたパートはありません。\nパート20は既に一覧にあります。", "FR2", {{20}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The arbitrary network holds one part (20). With a second network of the grade (23) in
+// the part system, 抽出検索 finds both and keeps the chosen one, saying why nothing was
+// added; picking the other one from 一覧選択 puts it in its place.
+TEST_F(ControlPointPersonTest, ANetworkListKeepsItsNetworkUnlessAnotherIsPicked)
+{
+    Open("arbitrary-network.json");
+    PartData held;
+    ASSERT_TRUE(GetCurrentPartSystem()->LoadPart(20, held));
+    PartData second(held.GetPrgNo(), 23);
+    for (const auto& [name, rows] : held.Records()) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            second.PutRecord(name, r, rows[r]);
+    }
+    std::string error;
+    ASSERT_TRUE(GetCurrentPartSystem()->StorePart(second, error)) << error;
+    ClickTab(5);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{"一覧に加えたパートはありません。\nパート20は既に一覧にあります。"});
+    EXPECT_EQ(Record("FR2").Dword(0), 20u);
+    m_shown.clear();
+    QStringList offered;
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   [](const QString& row) { return row.startsWith(QString::fromUtf8("パート23　")); },
+                                                   &offered));
+    EXPECT_EQ(offered.size(), 2) << offered.join('\n').toStdString();
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_EQ(Record("FR2").Dword(0), 23u);
+    EXPECT_EQ(Rows("FR2"), 1u);
+}
+
+// The select list shows each row whole, the part's name included: no sideways scrolling.
+TEST_F(ControlPointPersonTest, TheSelectListIsAsWideAsItsRows)
+{
+    Open();
+    ClickTab(6);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    int rowsWidth = 0;
+    int shownWidth = 0;
+    bool scrolls = true;
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect), plugtest::kEveryPart,
+                                                   nullptr, [&](QListWidget& list) {
+                                                       rowsWidth = list.sizeHintForColumn(0);
+                                                       shownWidth = list.viewport()->width();
+                                                       scrolls = list.horizontalScrollBar()->isVisible();
+                                                   }));
+    EXPECT_GT(rowsWidth, 0);
+    EXPECT_GE(shownWidth, rowsWidth);
+    EXPECT_FALSE(scrolls);
+}
+
+// Editing the part lists the way a person does (typing into a new row, Esc on an open
+// cell, a pick or 一覧クリア while a cell is open) prints no warning of Qt's item views.
+TEST_F(ControlPointPersonTest, EditingThePartListsPrintsNoWarnings)
+{
+    Open();
+    const plugtest::QtWarnings warnings;
+    ClickTab(6);
+    CVSheet& calcs = Sheet(9013);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    ASSERT_TRUE(plugtest::TypeIntoCell(calcs, kCellListFirst, "50", 0));
+    ASSERT_TRUE(plugtest::TypeIntoCell(calcs, kCellHeightRoute, "61", 0));
+    ASSERT_TRUE(plugtest::TypeIntoCell(calcs, kCellListFirst, "51", 1));
+    EXPECT_EQ(Rows("R4"), 2u);
+    auto* line = plugtest::OpenEditor<QLineEdit>(calcs, kCellHeightRoute, 1);
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "6");
+    QTest::keyClick(line, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_NE(plugtest::OpenEditor<QLineEdit>(calcs, kCellHeightRoute, 1), nullptr);
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect),
+                                                   [](const QString& row) { return row.startsWith(QString::fromUtf8("パート60　")); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_EQ(Rows("R4"), 2u);
+    EXPECT_EQ(Record("R4", 0).Dword(1), 60u) << "paired by route key";
+    EXPECT_EQ(Record("R4", 1).Dword(1), 61u);
+    ASSERT_NE(plugtest::OpenEditor<QLineEdit>(calcs, kCellListFirst, 1), nullptr);
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdClearList)));
+    EXPECT_EQ(Rows("R4"), 0u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_TRUE(plugtest::QtWarnings::Seen().empty()) << plugtest::QtWarnings::Seen().front();
 }
 
 } // namespace

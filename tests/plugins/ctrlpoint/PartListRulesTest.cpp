@@ -12,7 +12,7 @@ namespace {
 
 // Parts: 1 → 628 grade 2, 2 → 631 grade 3, 3 → 628 unreadable, 4 → 681, 5 → 684 grade 2,
 // 6 → 687 grade 2, 7 → 622 grade 2, 8 → 625 grade 2, 9 → 452.
-AdmissionFacts Facts(std::optional<short> tableGrade, std::vector<PartAddress> handbooks = {})
+AdmissionFacts Facts(std::optional<short> tableGrade)
 {
     static const std::map<PartAddress, int> programs = {{1, 628}, {2, 631}, {3, 628}, {4, 681}, {5, 684},
                                                         {6, 687}, {7, 622}, {8, 625}, {9, 452}};
@@ -26,9 +26,6 @@ AdmissionFacts Facts(std::optional<short> tableGrade, std::vector<PartAddress> h
         return it->second;
     };
     f.tableGrade = tableGrade;
-    f.inHandbookList = [handbooks](PartAddress a) {
-        return std::find(handbooks.begin(), handbooks.end(), a) != handbooks.end();
-    };
     return f;
 }
 
@@ -44,7 +41,7 @@ class AdmissionTest : public ::testing::TestWithParam<AdmitCase> {};
 
 TEST_P(AdmissionTest, AdmitsRightProgramAndGradeOnly)
 {
-    EXPECT_EQ(PartAdmission::Admit(GetParam().list, GetParam().part, Facts(2, {4})), GetParam().admitted);
+    EXPECT_EQ(PartAdmission::Admit(GetParam().list, GetParam().part, Facts(2)), GetParam().admitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdmissionTest, ::testing::Values(
@@ -57,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdmissionTest, ::testing::Values(
     AdmitCase{"checkCalc684", PartListKind::CheckCalc, 5, true},
     AdmitCase{"checkCalc687", PartListKind::CheckCalc, 6, true},
     AdmitCase{"checkCalcStrictPart", PartListKind::CheckCalc, 1, false},
-    AdmitCase{"handbookDuplicate", PartListKind::CheckSurvey, 4, false},
+    AdmitCase{"handbookAnyGrade", PartListKind::CheckSurvey, 4, true},   // listed once: ListedParts
     AdmitCase{"handbookNot681", PartListKind::CheckSurvey, 9, false},
     AdmitCase{"addressZero", PartListKind::CheckCalc, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -94,6 +94,18 @@ INSTANTIATE_TEST_SUITE_P(Commands, PartListRunTest, ::testing::Values(
                                 {"button": 33772}, {"button": 33772}, {"button": 2}]}})");
             },
             {"PICK 302 (offered 300 301 302)", "PICK (cancelled) (offered 300 301 302)"}, {"見つかりませんでした"}},
+    // Control-point tab 6 holds the routes 50/61 and 51/60: picked or searched, none of
+    // them is listed twice, the run says why, and the list's edits print no Qt warning.
+    Command{"ctrlpoint_pick_and_search_of_listed_routes_say_why", "ctrlpoint", "Mod00519.so", "strict-network.json",
+            [](QJsonObject& s) {
+                SetScript(s, R"({"pick": [[50]], "dialog": {"steps": [{"tab": 6}, {"button": 33772},
+                                {"button": 33771}, {"button": 1}]}})");
+            },
+            {"PICK 50 (offered 50 51 60 61)", "MSG[パート検索] 一覧に加えたパートはありません。\nパート50は既に一覧にあります。\n",
+             "MSG[パート検索] 一覧に加えたパートはありません。\nパート50は既に一覧にあります。\nパート51は既に一覧にあります。"
+             "\nパート60は既に一覧にあります。\nパート61は既に一覧にあります。",
+             "STORED 519 1"},
+            {"does not belong to this view"}},
     Command{"gnss_conditions_as_labelled_values", "gnss", "Mod04827.so", "control_survey.json",
             [](QJsonObject& s) { SetScript(s, R"({"dialog": {"steps": [{"button": 33799}, {"button": 2}]}})"); },
             {"MSG[GNSS条件] 作業 1 のGNSS測量の条件", "■ 新点の標準偏差", "　水平位置：10 cm", "　標高：20 cm",

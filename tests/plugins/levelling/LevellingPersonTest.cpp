@@ -346,5 +346,27 @@ TEST_F(LevellingPersonTest, PartListCommandsFromTheListsContextMenu)
     EXPECT_EQ(QueryRyoikiCallCount(), queries + 1);
 }
 
+// The network list holds one part: a search or a pick that finds only that one adds
+// nothing, changes nothing and says why, as the other lists do; OK stores the network.
+TEST_F(LevellingPersonTest, TheNetworkListSaysWhenItHoldsTheSearchedPartAlready)
+{
+    Open();
+    ClickTab(5);
+    const std::string held = "一覧に加えたパートはありません。\nパート100は既に一覧にあります。";
+    ASSERT_TRUE(plugtest::ClickCommand(*m_dialog, Command(CPartDlg::kCmdSearchExtract)));
+    EXPECT_EQ(m_shown, std::vector<std::string>{held});
+    m_shown.clear();
+    ASSERT_TRUE(plugtest::ClickCommandPickingParts(*m_dialog, Command(CPartDlg::kCmdSearchSelect), plugtest::kEveryPart));
+    EXPECT_EQ(m_shown, std::vector<std::string>{held});
+    EXPECT_FALSE(m_dialog->IsChanged()) << "a search that added nothing changed the part";
+    m_shown.clear();
+    const PartData stored = PressOk();
+    PartRecord fr1;
+    ASSERT_TRUE(stored.GetRecord("FR1", 0, fr1));
+    EXPECT_EQ(fr1.Dword(0), 100u);
+    EXPECT_EQ(stored.RowCount("FR1"), 1u);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+}
+
 } // namespace
 } // namespace mod00963

@@ -2,6 +2,7 @@
 
 #include "PartHostOptions.h"
 #include "PluginFileCheck.h"
+#include "PluginProbe.h"
 
 #include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CPartDB.h"
@@ -145,27 +146,29 @@ bool PartHost::Seed(const PartHostOptions& options, HostScript& script)
 bool PartHost::LoadPlugin(const std::string& path)
 {
     const std::filesystem::path file = std::filesystem::absolute(path);
-    // A damaged file is refused before the loader maps it: a segment cut short would
-    // kill the run at its first touch.
-    if (const std::string problem = PluginFileCheck::Problem(file.string()); !problem.empty()) {
+    auto refuse = [&file](const std::string& problem) {
         Print("ERROR cannot load the plug-in: " + file.string() + ": " + problem);
         return false;
-    }
+    };
+    // A damaged file is refused before the loader maps it: a segment cut short would
+    // kill the run at its first touch. What the check cannot foresee, a trial load in a
+    // child process meets; this process never maps a file the child could not load.
+    if (const std::string problem = PluginFileCheck::Problem(file.string()); !problem.empty())
+        return refuse(problem);
+    if (const std::string problem = PluginProbe::Problem(file.string()); !problem.empty())
+        return refuse(problem);
     // RTLD_LOCAL: a plug-in's own classes never bind to another plug-in's.
     m_library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_library) {
-        Print(std::string("ERROR cannot load the plug-in: ") + dlerror());
-        return false;
+    if (!m_library)
+        return refuse(PluginProbe::LoaderError(file.string()));
+    if (const std::string missing = PluginProbe::MissingExports(m_library); !missing.empty()) {
+        UnloadPlugin();
+        return refuse(missing);
     }
     m_create = reinterpret_cast<CreatePartPrgFn>(dlsym(m_library, kExportCreatePartPrg));
     m_windowEdit = reinterpret_cast<WindowEditFn>(dlsym(m_library, kExportWindowEdit));
     m_helpContext = reinterpret_cast<PeldaHelpContextFn>(dlsym(m_library, kExportHelpContext));
     m_helpNum = reinterpret_cast<PeldaHelpNumFn>(dlsym(m_library, kExportHelpNum));
-    if (!m_create || !m_windowEdit || !m_helpContext || !m_helpNum) {
-        Print("ERROR the plug-in lacks one of its four exports");
-        UnloadPlugin();
-        return false;
-    }
     PeldaGetApp().SetPluginDataDir(file.parent_path());
     Print("LOADED " + file.string());
     return true;

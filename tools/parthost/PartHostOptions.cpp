@@ -1,5 +1,7 @@
 #include "PartHostOptions.h"
 
+#include "PluginProbe.h"
+
 #include <stdexcept>
 
 
@@ -10,7 +12,10 @@ const char* PartHostOptions::Usage()
            "  --form-layout   write each form's layout beside its PDF (NAME.layout.json)\n"
            "  --interactive   with --edit: open the table dialog and leave it to the person;\n"
            "                  OK stores the part as a script's OK does; its message boxes,\n"
-           "                  questions, help and file chooser are shown to the person\n";
+           "                  questions, help and file chooser are shown to the person\n"
+           "       parthost --probe-plugin LIB.so\n"
+           "                  load the plug-in, look up its exports and unload it: the trial\n"
+           "                  load a run makes in a child process before it loads a plug-in\n";
 }
 
 bool PartHostOptions::Parse(const std::vector<std::string>& args, std::string& error)
@@ -33,6 +38,9 @@ bool PartHostOptions::Parse(const std::vector<std::string>& args, std::string& e
                 return false;
         } else if (arg == "--out") {
             if (!value(out))
+                return false;
+        } else if (arg == PluginProbe::kSwitch) {
+            if (!value(probePlugin))
                 return false;
         } else if (arg == "--script") {
             if (!value(script))
@@ -66,6 +74,13 @@ bool PartHostOptions::Parse(const std::vector<std::string>& args, std::string& e
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!probePlugin.empty()) {
+        if (args.size() != 2) {
+            error = std::string(PluginProbe::kSwitch) + " goes alone";
+            return false;
+        }
+        return true;
     }
     if (seed.empty() || plugin.empty() || out.empty()) {
         error = "--seed, --plugin and --out are required";

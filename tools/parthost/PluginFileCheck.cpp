@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -43,12 +44,19 @@ constexpr unsigned kMachine =
 
 std::string ClassName(unsigned char elfClass)
 {
-    return elfClass == ELFCLASS64 ? "64-bit" : elfClass == ELFCLASS32 ? "32-bit" : "unknown-class";
+    return elfClass == ELFCLASS64 ? "64-bit" : elfClass == ELFCLASS32 ? "32-bit" : std::string();
 }
 
 std::string ByteOrderName(unsigned char order)
 {
-    return order == ELFDATA2LSB ? "little-endian" : order == ELFDATA2MSB ? "big-endian" : "unknown byte order";
+    return order == ELFDATA2LSB ? "little-endian" : order == ELFDATA2MSB ? "big-endian" : std::string();
+}
+
+// "a 32-bit ELF file", or "an ELF file of unknown class 7" for a value of no meaning.
+std::string FileOf(const std::string& kind, const char* field, unsigned char value)
+{
+    return kind.empty() ? std::string("an ELF file of unknown ") + field + " " + std::to_string(value)
+                        : "a " + kind + " ELF file";
 }
 
 std::string MachineName(unsigned machine)
@@ -89,6 +97,13 @@ std::string SegmentName(std::uint32_t type)
     case PT_GNU_RELRO: return "GNU_RELRO";
     default: return "type " + std::to_string(type);
     }
+}
+
+std::string Hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
 // size bytes from offset lie within a file of fileSize bytes (no overflow on the way).
@@ -133,12 +148,15 @@ std::string HeaderProblem(const Ehdr& header)
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
         return "not an ELF file";
     if (header.e_ident[EI_CLASS] != kClass)
-        return "a " + ClassName(header.e_ident[EI_CLASS]) + " ELF file; this machine loads " + ClassName(kClass) +
-               " ones";
+        return FileOf(ClassName(header.e_ident[EI_CLASS]), "class", header.e_ident[EI_CLASS]) +
+               "; this machine loads " + ClassName(kClass) + " ones";
     if (header.e_ident[EI_DATA] != kByteOrder)
-        return "a " + ByteOrderName(header.e_ident[EI_DATA]) + " ELF file; this machine is " +
-               ByteOrderName(kByteOrder);
-    if (header.e_ident[EI_VERSION] != EV_CURRENT || header.e_version != EV_CURRENT)
+        return FileOf(ByteOrderName(header.e_ident[EI_DATA]), "byte order", header.e_ident[EI_DATA]) +
+               "; this machine is " + ByteOrderName(kByteOrder);
+    if (header.e_ident[EI_VERSION] != EV_CURRENT)
+        return "ELF identification version " + std::to_string(header.e_ident[EI_VERSION]) + ", not " +
+               std::to_string(EV_CURRENT);
+    if (header.e_version != EV_CURRENT)
         return "ELF version " + std::to_string(header.e_version) + ", not " + std::to_string(EV_CURRENT);
     if (header.e_machine != kMachine)
         return "an ELF file for " + MachineName(header.e_machine) + "; this machine is " + MachineName(kMachine);
@@ -152,6 +170,27 @@ std::string HeaderProblem(const Ehdr& header)
     if ((header.e_shnum != 0 || header.e_shoff != 0) && header.e_shentsize != sizeof(Shdr))
         return "its section header size " + std::to_string(header.e_shentsize) + " is not " +
                std::to_string(sizeof(Shdr));
+    return {};
+}
+
+// The dynamic table lies in memory the loader maps: it reads the table before anything
+// else of the plug-in, at whatever address the DYNAMIC segment names.
+std::string DynamicProblem(const std::vector<Phdr>& segments)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Phdr& dynamic = segments[i];
+        if (dynamic.p_type != PT_DYNAMIC)
+            continue;
+        bool mapped = false;
+        for (const Phdr& load : segments) {
+            mapped = mapped || (load.p_type == PT_LOAD && dynamic.p_vaddr >= load.p_vaddr &&
+                                dynamic.p_memsz <= load.p_memsz &&
+                                dynamic.p_vaddr - load.p_vaddr <= load.p_memsz - dynamic.p_memsz);
+        }
+        if (!mapped)
+            return "segment " + std::to_string(i) + " (DYNAMIC) lies outside every LOAD segment (at address " +
+                   Hex(dynamic.p_vaddr) + ")";
+    }
     return {};
 }
 
@@ -171,14 +210,32 @@ std::string SegmentsProblem(int fd, const Ehdr& header, const std::vector<Shdr>&
     if (!ReadTable(fd, header.e_phoff, static_cast<std::size_t>(count), segments))
         return "its program headers cannot be read";
     bool loadable = false;
+    std::uint64_t loadedUpTo = 0;   // the end address of the LOAD segments so far
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Phdr& segment = segments[i];
-        loadable = loadable || segment.p_type == PT_LOAD;
         if (!Within(segment.p_offset, segment.p_filesz, fileSize))
             return "segment " + std::to_string(i) + " (" + SegmentName(segment.p_type) + ") reaches past the end (" +
                    Range(segment.p_offset, segment.p_filesz, fileSize) + ")";
+        // The loader maps p_filesz bytes of the file and zero-fills the rest up to
+        // p_memsz: more file than memory overruns the segment's mapping.
+        if (segment.p_type != PT_LOAD)
+            continue;
+        if (segment.p_filesz > segment.p_memsz)
+            return "segment " + std::to_string(i) + " (LOAD) holds " + std::to_string(segment.p_filesz) +
+                   " bytes of the file but only " + std::to_string(segment.p_memsz) + " in memory";
+        // The loader reserves one span from the first LOAD segment to the last and maps
+        // each into it: they come in ascending, disjoint address ranges.
+        if (loadable && segment.p_vaddr < loadedUpTo)
+            return "segment " + std::to_string(i) + " (LOAD) at address " + Hex(segment.p_vaddr) +
+                   " lies below the end of the LOAD segment before it (" + Hex(loadedUpTo) + ")";
+        if (segment.p_memsz > UINT64_MAX - segment.p_vaddr)
+            return "segment " + std::to_string(i) + " (LOAD) reaches past the end of the address space";
+        loadable = true;
+        loadedUpTo = segment.p_vaddr + segment.p_memsz;
     }
-    return loadable ? std::string() : "it has no loadable segment";
+    if (!loadable)
+        return "it has no loadable segment";
+    return DynamicProblem(segments);
 }
 
 // Reads the section headers when they lie within the file; section header 0 holds the

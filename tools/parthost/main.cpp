@@ -1,6 +1,7 @@
 // parthost: the plug-ins' host stand-in (see docs/ARCHITECTURE.md).
 #include "PartHost.h"
 #include "PartHostOptions.h"
+#include "PluginProbe.h"
 
 #include "hostfw/PeldaIni.h"
 #include "platform/QtTranslations.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "parthost: %s\n%s", error.c_str(), PartHostOptions::Usage());
         return 2;
     }
+    // The child's trial load needs no window system and no part system.
+    if (!options.probePlugin.empty())
+        return PluginProbe::RunTrial(options.probePlugin);
     // The run's data root lies in the output folder unless the caller chose one.
     if (!std::getenv("PARTHOST_DATA_DIR")) {
         const std::string root = (std::filesystem::absolute(options.out) / "data").string();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <sys/wait.h>
 
 namespace {
@@ -97,7 +99,7 @@ TEST_F(ParthostRunTest, AFailedCallMakesTheExitCodeNonZero)
 struct Damage {
     const char* name;
     std::function<void(std::string& bytes)> apply;
-    const char* says;
+    const char* says;   // in the ERROR line, after the file's name
 };
 
 template <class Field>
@@ -114,6 +116,32 @@ Field Get(const std::string& bytes, std::size_t offset)
     return value;
 }
 
+// Where program header `index` of an ELF file starts.
+std::size_t SegmentAt(const std::string& bytes, std::size_t index)
+{
+    return Get<Elf64_Off>(bytes, offsetof(Elf64_Ehdr, e_phoff)) + index * sizeof(Elf64_Phdr);
+}
+
+// Where the program header of the nth segment of a type starts (n from 0).
+std::size_t SegmentOfType(const std::string& bytes, Elf64_Word type, int nth = 0)
+{
+    const auto count = Get<Elf64_Half>(bytes, offsetof(Elf64_Ehdr, e_phnum));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Get<Elf64_Word>(bytes, SegmentAt(bytes, i) + offsetof(Elf64_Phdr, p_type)) == type && nth-- == 0)
+            return SegmentAt(bytes, i);
+    }
+    ADD_FAILURE() << "the plug-in has no segment of type " << type;
+    return SegmentAt(bytes, 0);
+}
+
+// Replaces every whole occurrence of a name in the file by another of its length.
+void RenameSymbol(std::string& bytes, const std::string& from, const std::string& to)
+{
+    const std::string whole = from + '\0';
+    for (std::size_t at = bytes.find(whole); at != std::string::npos; at = bytes.find(whole, at + 1))
+        bytes.replace(at, from.size(), to);
+}
+
 class DamagedPluginTest : public HostTest, public ::testing::WithParamInterface<Damage> {};
 
 // A damaged copy of a built plug-in is refused before it is loaded: an ERROR line naming
@@ -127,8 +155,11 @@ TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
     const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + damaged.string() + "' --out '" +
                                       (Root() / "out").string() + "' --csv");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    const std::string line = "ERROR cannot load the plug-in: " + damaged.string() + ": " + GetParam().says;
-    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    const std::string start = "ERROR cannot load the plug-in: " + damaged.string() + ": ";
+    const std::size_t at = run.output.find(start);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(line.find(GetParam().says, start.size()), std::string::npos) << line;
     EXPECT_EQ(run.output.find("LOADED"), std::string::npos) << run.output;
 }
 
@@ -159,8 +190,86 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string& b) { Put<Elf64_Half>(b, offsetof(Elf64_Ehdr, e_machine), EM_S390); },
                "an ELF file for S/390; this machine is"},
         Damage{"an_executable", [](std::string& b) { Put<Elf64_Half>(b, offsetof(Elf64_Ehdr, e_type), ET_EXEC); },
-               "not a shared object but an executable"}),
+               "not a shared object but an executable"},
+        Damage{"class_0", [](std::string& b) { b[EI_CLASS] = ELFCLASSNONE; },
+               "an ELF file of unknown class 0; this machine loads 64-bit ones"},
+        Damage{"byte_order_7", [](std::string& b) { b[EI_DATA] = 7; },
+               "an ELF file of unknown byte order 7; this machine is little-endian"},
+        Damage{"identification_version_0", [](std::string& b) { b[EI_VERSION] = EV_NONE; },
+               "ELF identification version 0, not 1"},
+        // Damages of the program headers that the system loader itself trips over: the
+        // trial load in a child process meets them.
+        Damage{"second_load_segment_of_type_0",
+               [](std::string& b) { Put<Elf64_Word>(b, SegmentOfType(b, PT_LOAD, 1), PT_NULL); },
+               "the system loader crashed on it in a trial load: signal 11 (SIGSEGV, Segmentation fault)"},
+        Damage{"first_segment_made_interp", [](std::string& b) { Put<Elf64_Word>(b, SegmentAt(b, 0), PT_INTERP); },
+               "the system loader crashed on it in a trial load: signal 11 (SIGSEGV, Segmentation fault)"},
+        Damage{"dynamic_address_outside_every_segment",
+               [](std::string& b) {
+                   Put<Elf64_Addr>(b, SegmentOfType(b, PT_DYNAMIC) + offsetof(Elf64_Phdr, p_vaddr), 0x1000000000);
+               },
+               "(DYNAMIC) lies outside every LOAD segment (at address 0x1000000000)"},
+        Damage{"file_size_past_memory_size",
+               [](std::string& b) {
+                   const std::size_t data = SegmentOfType(b, PT_LOAD, 3);
+                   Put<Elf64_Xword>(b, data + offsetof(Elf64_Phdr, p_filesz),
+                                    Get<Elf64_Xword>(b, data + offsetof(Elf64_Phdr, p_filesz)) + 0x10000);
+               },
+               "(LOAD) holds "},
+        Damage{"relro_past_its_segment",
+               [](std::string& b) {
+                   const std::size_t relro = SegmentOfType(b, PT_GNU_RELRO);
+                   Put<Elf64_Xword>(b, relro + offsetof(Elf64_Phdr, p_memsz),
+                                    Get<Elf64_Xword>(b, relro + offsetof(Elf64_Phdr, p_memsz)) + 0x100000);
+               },
+               ""},
+        // Whole shared objects without the entry points a plug-in exports.
+        Damage{"one_export_renamed", [](std::string& b) { RenameSymbol(b, "WINDOWEDIT", "WINDOWEDIX"); },
+               "it lacks the export WINDOWEDIT"},
+        Damage{"no_plugin_exports",
+               [](std::string& b) {
+                   std::ifstream in(Plugin("docshelf.so"), std::ios::binary);
+                   b.assign(std::istreambuf_iterator<char>(in), {});
+               },
+               "it lacks the exports CREATEPARTPRG, WINDOWEDIT, ___PELDAHELP_CONTEXT and ___PELDAHELP_NUM"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Random flips of one to four bytes of a plug-in's program headers, the same every run:
+// each copy is either refused with an ERROR line naming it (exit code 2) or loaded and
+// run; parthost never dies of a signal, whatever the loader makes of the headers.
+constexpr int kHeaderFlips = 48;
+constexpr std::uint32_t kHeaderFlipSeed = 20261212;
+
+class HeaderFlipTest : public HostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeaderFlipTest, IsRefusedOrLoadedButNeverCrashes)
+{
+    std::string bytes = ReadFile(Plugin("Mod00963.so"));
+    const std::size_t first = SegmentAt(bytes, 0);
+    const std::size_t end = SegmentAt(bytes, Get<Elf64_Half>(bytes, offsetof(Elf64_Ehdr, e_phnum)));
+    std::mt19937 random(kHeaderFlipSeed + static_cast<std::uint32_t>(GetParam()));
+    std::string flips;
+    for (std::uint32_t n = 1 + random() % 4; n > 0; --n) {
+        const std::size_t at = first + random() % (end - first);
+        const auto mask = static_cast<char>(1 + random() % 255);
+        bytes[at] = static_cast<char>(bytes[at] ^ mask);
+        flips += " " + std::to_string(at) + "^" + std::to_string(static_cast<unsigned char>(mask));
+    }
+    const auto damaged = WriteFile("Mod00963.so", bytes);
+    const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + damaged.string() + "' --out '" +
+                                      (Root() / "out").string() + "'");
+    if (run.exitCode == 2) {
+        EXPECT_NE(run.output.find("ERROR cannot load the plug-in: " + damaged.string() + ": "), std::string::npos)
+            << "flips" << flips << "\n" << run.output;
+        EXPECT_EQ(run.output.find("LOADED"), std::string::npos) << "flips" << flips << "\n" << run.output;
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << "flips" << flips << "\n" << run.output;
+        EXPECT_NE(run.output.find("LOADED " + damaged.string()), std::string::npos) << "flips" << flips << "\n"
+                                                                                    << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, HeaderFlipTest, ::testing::Range(0, kHeaderFlips));
 
 TEST_F(ParthostRunTest, AFolderInPlaceOfThePluginIsRefused)
 {

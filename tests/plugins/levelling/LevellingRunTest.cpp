@@ -1,14 +1,21 @@
 // The plug-in driven end to end by the host stand-in, one run per fixture and call.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <unistd.h>
 
 #include "../ParthostRun.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -106,6 +113,80 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LevellingRunTest, ::testing::Values(
                 c = '_';
         return name;
     });
+
+// The lines of a CP932 text file, without their line ends.
+std::vector<std::string> Cp932Lines(const std::filesystem::path& file)
+{
+    const std::optional<std::string> text =
+        tessara::FromCp932(tessara::Cp932Bytes::FromBytes(plugtest::ReadFileBytes(file)));
+    std::vector<std::string> lines;
+    if (!text)
+        return lines;
+    std::size_t start = 0;
+    for (std::size_t nl = text->find('\n'); start < text->size(); nl = text->find('\n', start)) {
+        const std::size_t end = nl == std::string::npos ? text->size() : nl;
+        std::string line = text->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A new table made where the shipped drop-down lists are installed, and stored with OK:
+// every default its settings files keep is filled, but for the texts a new part leaves
+// to the surveyor (product, licence, author, area, inspector).
+TEST(LevellingNewPartTest, TakesEveryListDefaultFromTheShippedLists)
+{
+    QFile base(QString::fromStdString((kSource / "examples/levelling/grade1.json").string()));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
+    QJsonArray shipped;
+    for (const std::string& line : Cp932Lines(kSource / "plugins/levelling/data/SuiHyoCmb.ini"))
+        shipped.append(QString::fromStdString(line));
+    ASSERT_GT(shipped.size(), 1);
+    QJsonArray files;
+    files.append(QJsonObject{{"folder", "settings"}, {"name", "SuiHyoCmb.ini"}, {"lines", shipped}});
+    seed["files"] = files;
+    seed["edit"] = QJsonObject{{"program", 963}, {"part", 0}};
+    seed["script"] = QJsonObject{{"dialog", QJsonObject{{"steps", QJsonArray{QJsonObject{{"button", 1}}}}}}};
+
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("levelling-new-part-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const std::filesystem::path seedFile = out / "new-part.json";
+    {
+        std::ofstream write(seedFile, std::ios::binary);
+        write << QJsonDocument(seed).toJson().toStdString();
+    }
+    QProcess process;
+    process.start(QString::fromStdString((kBinary / "bin/parthost").string()),
+                  {"--seed", QString::fromStdString(seedFile.string()), "--plugin",
+                   QString::fromStdString((kBinary / "plugins/Mod00963.so").string()), "--out",
+                   QString::fromStdString((out / "run").string()), "--edit"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string output = process.readAllStandardOutput().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << output;
+    ASSERT_EQ(process.exitCode(), 0) << output;
+
+    const std::set<std::string> leftToTheSurveyor = {"総製品名", "総ライセンス", "総作成者", "総領域", "総検査者"};
+    for (const char* folder : {"run/data/binder/common", "run/data/user"}) {
+        const std::vector<std::string> lines = Cp932Lines(out / folder / "SUIHYOUKA.ini");
+        std::size_t keys = 0;
+        for (const std::string& line : lines) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            ++keys;
+            const std::string key = line.substr(0, eq);
+            EXPECT_EQ(line.size() == eq + 1, leftToTheSurveyor.count(key) == 1) << folder << ": " << line;
+        }
+        EXPECT_EQ(keys, 64u) << folder;
+    }
+    std::filesystem::remove_all(out);
+}
 
 TEST(LevellingRunShotTest, PositionTabScreenshot)
 {

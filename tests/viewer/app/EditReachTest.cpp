@@ -77,8 +77,9 @@ protected:
                 edit->selectAll();
                 QTest::keyClicks(edit, html);
             }
+            // "Add to Custom Colors", in Qt's own words or the translation the program loads.
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text().contains("Custom"))
+                if (button->text().contains("Custom") || button->text().contains("カスタム"))
                     ClickWidget(button);
             ClickWidget(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         });

@@ -126,7 +126,7 @@ void CModelViewerView::ChooseElementColor()
         auto& figures = ModelStore().m_elmList;
         for (std::int64_t index : selected) {
             if (index >= static_cast<std::int64_t>(figures.size()))
-                continue;
+                continue;  // the list shrank while the snapshot was written
             CElmData figure = figures[static_cast<std::size_t>(index)];
             figure.m_nColor = *chosen;
             figures[static_cast<std::size_t>(index)] = std::move(figure);

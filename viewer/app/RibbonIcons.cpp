@@ -31,6 +31,7 @@ constexpr IconStyle kStyles[] = {
     // The 編集 category: file, selection, TIN, point filters, host exchange.
     {32837, "\u21EA", 0xFF3C78C8}, {32800, "\u21B6", 0xFF3C78C8}, {32842, "\u2B20", 0xFFD2691E},
     {32801, "\u25C7", 0xFFD2691E}, {32803, "\u2702", 0xFFD2691E}, {32835, "\u2295", 0xFFD2691E},
+    {32850, "\u25C6", 0xFFD2691E}, {32851, "\u25C8", 0xFFD2691E},
     {32820, "\u25EC", 0xFF8B5A2B}, {32791, "\u25B2", 0xFF8B5A2B}, {32817, "\u2715", 0xFF8B5A2B},
     {32818, "\u2716", 0xFF8B5A2B}, {32819, "\u21C4", 0xFF8B5A2B}, {32807, "\u2592", 0xFF2E8B8B},
     {32808, "\u2B07", 0xFF2E8B8B}, {32809, "\u2B06", 0xFF2E8B8B}, {32812, "\u2299", 0xFF2E8B8B},

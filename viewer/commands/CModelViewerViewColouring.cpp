@@ -8,6 +8,8 @@
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/commands/StyleRules.h"
 #include "viewer/dialogs/ColorDialogService.h"
+#include "viewer/files/FileFormatConstants.h"
+#include "viewer/files/ViewFilesState.h"
 #include "viewer/render/ShellHooks.h"
 
 #include <QActionGroup>
@@ -47,6 +49,9 @@ void CModelViewerView::RegisterColouringCommands(CommandMap& map)
         const short pressed = mode++;
         map.On(id, [this, pressed] { SetPointColourMode(pressed); });
     }
+    map.On(cmd::kCadFigureColour, [this] { ChooseElementColor(); });
+    map.OnUpdate(cmd::kCadFigureColour, [this](CommandUi& ui) { ui.enabled = GetSelectedElementCount() > 0; });
+    map.On(cmd::kCadEditColour, [this] { ChooseCadEditColor(); });
 }
 
 void CModelViewerView::SetPointColourMode(short pressed)
@@ -107,15 +112,26 @@ void CModelViewerView::ChooseElementColor()
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     CancelRefinement();
     {
+        // Figures removed since they were selected are left out.
+        std::lock_guard lock(ViewMutex());
+        const auto count = static_cast<std::int64_t>(ModelStore().m_elmList.size());
+        std::erase_if(selected, [count](std::int64_t index) { return index < 0 || index >= count; });
+    }
+    if (selected.empty())
+        return;
+    // A recolour is an edit of the figures: 元に戻す takes it back.
+    PushUndoSnapshot(fileformat::kCadFigures);
+    {
         std::lock_guard lock(ViewMutex());
         auto& figures = ModelStore().m_elmList;
         for (std::int64_t index : selected) {
-            if (index < 0 || index >= static_cast<std::int64_t>(figures.size()))
-                continue;  // a figure removed since it was selected
+            if (index >= static_cast<std::int64_t>(figures.size()))
+                continue;  // the list shrank while the snapshot was written
             CElmData figure = figures[static_cast<std::size_t>(index)];
             figure.m_nColor = *chosen;
             figures[static_cast<std::size_t>(index)] = std::move(figure);
         }
+        FilesState().sceneChanged = 1;
     }
     BuffersState().book.Kind(DrawableKind::CadFigure).releasePending = 1;
     InvalidateScene();

@@ -45,6 +45,9 @@ inline constexpr unsigned kPointGroup = 32840;
 inline constexpr unsigned kColorSetting = 32841;
 // Point selection: the view's edit mode 1, polygon clicks select points.
 inline constexpr unsigned kPointSelect = 32842;
+// The colour of the selected CAD figures, and the colour selected figures are drawn in.
+inline constexpr unsigned kCadFigureColour = 32850;
+inline constexpr unsigned kCadEditColour = 32851;
 inline constexpr unsigned kCadEdit9 = 35208;
 inline constexpr unsigned kSyncWindow = 35209;
 inline constexpr unsigned kToolDistance = 35210;

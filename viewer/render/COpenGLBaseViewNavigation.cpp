@@ -294,6 +294,10 @@ int COpenGLBaseView::EndPick()
         } else if (m_toolMode == toolmode::kCadEdit && inside) {
             // A click that stayed in place selects the figure under it.
             result = ClickSelect(m_pressPoint.x(), m_pressPoint.y());
+        } else if (inside) {
+            // While the delete dialog waits in one of its elevation edits, a click
+            // on the data takes the elevation from there.
+            result = PickElevationToDialog(m_pressPoint.x(), m_pressPoint.y());
         }
     }
     InvalidateScene();

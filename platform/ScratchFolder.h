@@ -30,6 +30,8 @@ public:
 
     // Ends with '/'.
     const std::string& Path() const { return m_path; }
+    // The temporary folder that holds it, ending with '/'.
+    const std::string& Parent() const { return m_parent; }
 
 private:
     ScratchFolder(std::string parent, std::string name, UniqueFd folder);

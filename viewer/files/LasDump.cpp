@@ -220,6 +220,12 @@ DumpResult WriteDump(const std::string& path, const CModelDataMng& store, const 
                        filled += bytes;
                        return out.Write(records, bytes);
                    });
+    // A dump that could not be written is no stretch without points.
+    if (!ok) {
+        result.error = "cannot write " + path;
+        result.failure = out.Failure();
+        return result;
+    }
     Bounds bounds;
     for (const Bounds& b : blockBounds) bounds.Take(b);
     const auto& lo = bounds.lo;
@@ -259,7 +265,7 @@ DumpResult WriteDump(const std::string& path, const CModelDataMng& store, const 
     for (const AxisScale* a : {&*sx, &*sy, &*sz}) put(a->offset);
     // A scratch file the converter reads at once and the export deletes: complete
     // under its name or absent, but not worth a sync to disk.
-    if (!ok || !out.WriteAt(0, header.data(), used) || !out.CommitUnsynced()) {
+    if (!out.WriteAt(0, header.data(), used) || !out.CommitUnsynced()) {
         result.error = "cannot write " + path;
         result.failure = out.Failure();
         return result;

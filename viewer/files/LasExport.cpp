@@ -94,6 +94,8 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
     const std::unique_ptr<tessara::ScratchFolder> scratch = tessara::ScratchFolder::Make(&scratchError);
     if (!scratch) {
         result.error = "no scratch folder (" + scratchError + ")";
+        result.temporaryFolder = tessara::TempFolder();
+        tessara::Log("LAS export to %s failed: %s", path.c_str(), result.error.c_str());
         return result;
     }
     const std::string dump = scratch->Path() + "~QUONVEIWLASTEMP.DAT";
@@ -111,6 +113,7 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
             if (!d.error.empty()) {
                 result.error = d.error;
                 result.failure = d.failure;
+                if (d.failure.kind != tessara::SaveFailure::Kind::None) result.temporaryFolder = scratch->Parent();
                 break;
             }
             if (d.done) {
@@ -128,6 +131,9 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
         tessara::DeleteFile(OldPartialName(out));
         const std::string las = laz ? tempLas : partial;
         bool ok = RunTool({"lasconsole", dump, las}, las, laz ? las : out, wait, result);
+        // For a LAZ target the converter writes into the scratch folder.
+        if (!ok && laz && result.failure.kind != tessara::SaveFailure::Kind::None)
+            result.temporaryFolder = scratch->Parent();
         if (laz) tessara::DeleteFile(dump);   // the disk space for the LAZ
         if (ok && laz) ok = RunTool({"lazpack", "-i", las, "-o", partial}, partial, out, wait, result);
         if (ok && !tessara::RenameOver(partial, out)) {

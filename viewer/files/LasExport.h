@@ -23,6 +23,10 @@ struct LasExportResult {
     std::string notStarted;             // the command line of a tool that could not start
     std::string error;
     tessara::SaveFailure failure;       // why a file could not be written, when that is known
+    // Set when the export failed on a file of its own in the temporary folder (the
+    // dump, the LAS for the compressor) or could not make its folder there: that
+    // temporary folder, ending in '/'. failure then tells of the file there.
+    std::string temporaryFolder;
 };
 
 struct LasExportSettings {

@@ -10,6 +10,8 @@
 #include "viewer/files/UndoStep.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -121,13 +123,17 @@ std::uint64_t ModelFile::EstimateBytes(const CModelDataMng& store, std::uint16_t
 ModelFile::SaveResult ModelFile::Save(const std::string& path, CModelDataMng& store, ModelViewState& state,
                                       std::uint16_t flags, Durability durability)
 {
+    // The file is made before the free space is asked: a folder that takes no file
+    // (read-only, not ours) says so, whatever room its disk has.
+    tessara::AtomicFileWriter writer(path);
+    if (!writer.Open()) return SaveResult::CannotCreate;
     // When the free space cannot be asked, the save is tried: a full disk still
     // fails cleanly below, leaving the old file.
     const auto free = tessara::FreeBytes(FolderOf(path));
-    if (free && *free < EstimateBytes(store, flags)) return SaveResult::NoSpace;
-
-    tessara::AtomicFileWriter writer(path);
-    if (!writer.Open()) return SaveResult::CannotCreate;
+    if (free && *free < EstimateBytes(store, flags)) {
+        tessara::RecordSaveFailure({tessara::SaveFailure::Kind::System, ENOSPC, path});
+        return SaveResult::NoSpace;
+    }
     ModelArchive ar = ModelArchive::ForStoring(
         [&writer](const std::uint8_t* data, std::size_t size) { return writer.Write(data, size); });
     std::uint32_t magic = kArchiveMagic;
@@ -169,6 +175,24 @@ ModelFile::LoadResult ModelFile::Read(const std::string& path, Loaded& out)
         return LoadResult::Damaged;
     }
     return LoadResult::Ok;
+}
+
+std::string ModelFile::LoadFailureReason(LoadResult result, const Loaded& loaded)
+{
+    switch (result) {
+    case LoadResult::Ok: return "no failure";
+    case LoadResult::Missing: return "no such file";
+    case LoadResult::CannotOpen: return loaded.error;
+    case LoadResult::WrongMagic: return "not a model file";
+    case LoadResult::WrongVersion: {
+        char text[64];
+        std::snprintf(text, sizeof text, "version 0x%04X is not one this viewer reads", unsigned(loaded.version));
+        return text;
+    }
+    case LoadResult::Damaged: return "damaged: " + loaded.error;
+    case LoadResult::DoesNotFit: return "its group records name groups the scene does not hold";
+    }
+    return "unknown failure";
 }
 
 bool ModelFile::FitsInto(const Loaded& in, const CModelDataMng& live)

@@ -41,6 +41,8 @@ public:
 
     // Reads into out.scratch; touches no live data.
     static LoadResult Read(const std::string& path, Loaded& out);
+    // Why a file was not read, in English for the log (loaded: what Read left).
+    static std::string LoadFailureReason(LoadResult result, const Loaded& loaded);
     // False when a file of some content flags addresses more groups than the
     // live store holds (group records are installed by index).
     static bool FitsInto(const Loaded& in, const CModelDataMng& live);

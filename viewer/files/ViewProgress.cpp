@@ -66,6 +66,24 @@ std::string ReasonText(const tessara::SaveFailure& failure)
 
 }  // namespace
 
+std::string TemporaryFolderReason(const tessara::SaveFailure& failure, const std::string& folder)
+{
+    std::string reason;
+    if (failure.kind != tessara::SaveFailure::Kind::System) {
+        reason = "一時フォルダに書き込めませんでした。";
+    } else {
+        switch (failure.error) {
+        case ENOSPC:
+        case EDQUOT: reason = "一時フォルダの空き容量が不足しています。"; break;
+        case EACCES:
+        case EPERM: reason = "一時フォルダに書き込む権限がありません。"; break;
+        case EROFS: reason = "一時フォルダは読み取り専用です。"; break;
+        default: reason = std::string("一時フォルダに書き込めませんでした（") + std::strerror(failure.error) + "）";
+        }
+    }
+    return reason + "\n" + folder;
+}
+
 std::string SaveFailedText(const std::string& path, const std::string& otherReason)
 {
     const tessara::SaveFailure& failure = tessara::LastSaveFailure();

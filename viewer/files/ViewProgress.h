@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace tessara {
+struct SaveFailure;
+}
+
 // The rules of the view's progress and status messages, apart from the widgets:
 // what the sender is told, which text is shown and what the progress bar does.
 class ViewProgress {
@@ -49,4 +53,8 @@ inline constexpr const char* kUndoOff = "一時フォルダを作成できない
 // (tessara::LastSaveFailure(); the caller resets it when the save starts), or, when
 // none was recorded, path and otherReason.
 std::string SaveFailedText(const std::string& path, const std::string& otherReason = std::string());
+// The reason a save gives when a file of its own in the temporary folder could not be
+// written (failure tells why; Kind::None when not known), followed by that folder:
+// the otherReason of SaveFailedText, which names the user's file.
+std::string TemporaryFolderReason(const tessara::SaveFailure& failure, const std::string& folder);
 }  // namespace filetexts

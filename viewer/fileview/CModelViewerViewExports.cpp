@@ -371,10 +371,20 @@ int CModelViewerView::SaveLasFile()
         PumpWhileWaiting);
     QApplication::restoreOverrideCursor();
     // The failure box names the file that could not be written and why, as the
-    // other saves do; the tools tell why by their exit status.
-    if (!r.ok && r.failure.kind != tessara::SaveFailure::Kind::None) tessara::RecordSaveFailure(r.failure);
-    if (!r.notStarted.empty()) Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
-    const std::string reason = r.notStarted.empty() ? std::string() : "変換ツールを起動できませんでした。";
+    // other saves do; the tools tell why by their exit status. A file of the
+    // export's own in the temporary folder is no file of the user's: the box names
+    // the user's file, not written, and the temporary folder with its fault.
+    std::string reason;
+    if (!r.ok && !r.temporaryFolder.empty()) {
+        tessara::ResetLastSaveFailure();
+        reason = filetexts::TemporaryFolderReason(r.failure, r.temporaryFolder);
+    } else if (!r.ok && r.failure.kind != tessara::SaveFailure::Kind::None) {
+        tessara::RecordSaveFailure(r.failure);
+    }
+    if (!r.notStarted.empty()) {
+        Box("起動エラー[" + r.notStarted + "]", tessara::MB_OK);
+        reason = "変換ツールを起動できませんでした。";
+    }
     if (compressed)
         return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。",
                           m_files->currentFileName, reason);

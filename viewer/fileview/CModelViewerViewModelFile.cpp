@@ -2,7 +2,9 @@
 #include "viewer/render/CModelViewerView.h"
 
 #include "outside/CModelDataMng.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "viewer/files/FileFormatConstants.h"
 #include "viewer/files/ModelFile.h"
@@ -57,41 +59,40 @@ void CModelViewerView::ApplySceneState(std::uint16_t /*flags*/, std::uint16_t ve
     if (m_settings.tinPictureMode == kTinPictureTexture) m_settings.tinPictureMode = kTinPictureTextureShown;
 }
 
-int CModelViewerView::SaveModelArchiveLocked(const std::string& path, std::uint16_t flags, std::string& failure)
-{
-    CollectSceneState();
-    switch (ModelFile::Save(path, *m_modelStore, m_files->scene, flags)) {
-    case ModelFile::SaveResult::Ok:
-        return 1;
-    case ModelFile::SaveResult::NoSpace:
-        failure = filetexts::kNoDiskSpace;
-        return 0;
-    default:
-        return 0;
-    }
-}
-
 int CModelViewerView::SaveModelArchive(const std::string& path, std::uint16_t contentFlags)
 {
     LongWorkGuard saving(LongWorkGuard::Kind::Saving);
-    std::string failure;
-    int result = 0;
+    ModelFile::SaveResult saved = ModelFile::SaveResult::WriteFailed;
     {
         std::lock_guard lock(ViewMutex());
-        result = SaveModelArchiveLocked(path, contentFlags, failure);
+        CollectSceneState();
+        saved = ModelFile::Save(path, *m_modelStore, m_files->scene, contentFlags);
     }
-    if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
-    return result;
+    if (saved == ModelFile::SaveResult::Ok) return 1;
+    // The caller's box names the file and the reason the save left on this thread.
+    const tessara::SaveFailure& failure = tessara::LastSaveFailure();
+    tessara::Log("model file %s not saved: %s", path.c_str(),
+                 failure.kind == tessara::SaveFailure::Kind::None ? "the archive could not be written"
+                                                                  : tessara::SaveFailureReason(failure).c_str());
+    return 0;
 }
 
 int CModelViewerView::LoadModelArchive(const std::string& path)
 {
     LongWorkGuard loading(LongWorkGuard::Kind::Other);
     ModelFile::Loaded loaded;
-    if (ModelFile::Read(path, loaded) != ModelFile::LoadResult::Ok) return 0;
+    const ModelFile::LoadResult read = ModelFile::Read(path, loaded);
+    if (read != ModelFile::LoadResult::Ok) {
+        tessara::Log("model file %s not opened: %s", path.c_str(), ModelFile::LoadFailureReason(read, loaded).c_str());
+        return 0;
+    }
     {
         std::lock_guard lock(ViewMutex());
-        if (!ModelFile::FitsInto(loaded, *m_modelStore)) return 0;
+        if (!ModelFile::FitsInto(loaded, *m_modelStore)) {
+            tessara::Log("model file %s not opened: %s", path.c_str(),
+                         ModelFile::LoadFailureReason(ModelFile::LoadResult::DoesNotFit, loaded).c_str());
+            return 0;
+        }
         if (loaded.flags & (fileformat::kViewCloud | fileformat::kCadTin)) {
             // The picture is not part of the file: its copy goes, the caller loads
             // it again. The placement goes too, unless the file holds its own,

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using grouppane::PaneMode;
 using grouppane::PaneSide;
@@ -26,6 +27,11 @@ using grouppane::PaneSide;
 namespace {
 
 constexpr int kButtonIcon = 12;
+
+grouppane::PaneDockRules::Placement ToPlacement(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
 
 // A drawing pin: upright when the pane is pinned to its dock, lying when it only
 // slides out.
@@ -183,6 +189,9 @@ CGroupPaneDock::CGroupPaneDock(const QString& title, QMainWindow* window) : QDoc
     connect(m_overlayTitle->pin, &QToolButton::clicked, this, [this] { OnPin(); });
     connect(m_overlayTitle->close, &QToolButton::clicked, this, [this] { OnOverlayClose(); });
 
+    // The window's size decides how wide the docked pane may be.
+    window->installEventFilter(this);
+
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (m_applying)
             return;
@@ -229,12 +238,16 @@ void CGroupPaneDock::Attach(QWidget* content, tessara::IProfile* profile)
                            profile->GetProfileInt(kProfileSection, kFloatKeys[1], 0),
                            profile->GetProfileInt(kProfileSection, kFloatKeys[2], 0),
                            profile->GetProfileInt(kProfileSection, kFloatKeys[3], 0));
-        // A window kept from another screen arrangement comes back docked.
-        const QScreen* screen = placed.isValid() ? QGuiApplication::screenAt(placed.center()) : nullptr;
-        if (screen != nullptr && placed.width() >= grouppane::PaneDockRules::kLeastWidth &&
-            screen->availableGeometry().contains(placed.topLeft())) {
+        // A window kept from another screen arrangement comes back docked; one kept
+        // larger than its screen, or partly off it, comes back wholly on it.
+        const QScreen* screen = QGuiApplication::screenAt(placed.topLeft());
+        const auto onScreen = screen == nullptr
+                                  ? std::nullopt
+                                  : grouppane::PaneDockRules::FloatingOn(ToPlacement(placed),
+                                                                         ToPlacement(screen->availableGeometry()));
+        if (onScreen) {
             setFloating(true);
-            setGeometry(placed.intersected(screen->availableGeometry()));
+            setGeometry(onScreen->left, onScreen->top, onScreen->width, onScreen->height);
         } else {
             m_rules.Floated(false);
         }
@@ -344,7 +357,8 @@ void CGroupPaneDock::LayOutOverlay()
         area = right ? QRect(0, bar.top(), bar.left(), bar.height())
                      : QRect(bar.right() + 1, bar.top(), m_window->width() - bar.right() - 1, bar.height());
     }
-    const int width = std::min(m_rules.Width(), std::max(area.width(), 1));
+    const int width = std::min(grouppane::PaneDockRules::WidthBeside(m_rules.Width(), area.width()),
+                               std::max(area.width(), 1));
     m_overlay->setGeometry(right ? QRect(area.right() - width + 1, area.top(), width, area.height())
                                  : QRect(area.left(), area.top(), width, area.height()));
 }
@@ -360,8 +374,37 @@ void CGroupPaneDock::WatchClicks(bool watch)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+void CGroupPaneDock::QueueKeepViewRoom()
+{
+    if (m_keepRoomQueued)
+        return;
+    m_keepRoomQueued = true;
+    // After the window has laid out the dock and the view for the new size.
+    QMetaObject::invokeMethod(this, [this] { KeepViewRoom(); }, Qt::QueuedConnection);
+}
+
+void CGroupPaneDock::KeepViewRoom()
+{
+    m_keepRoomQueued = false;
+    if (m_rules.Mode() != PaneMode::Docked || isFloating() || !isVisible() || m_window->centralWidget() == nullptr ||
+        m_window->dockWidgetArea(this) == Qt::NoDockWidgetArea)
+        return;
+    // The room the pane shares with the view, taken from the window: a view left
+    // without room is moved out of sight and its width tells nothing. The tab bar is
+    // hidden while the pane docks; only the separator stands between the two.
+    const int room = m_window->contentsRect().width() -
+                     m_window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_window);
+    const int fitting = grouppane::PaneDockRules::WidthBeside(width(), room);
+    if (fitting < width())
+        m_window->resizeDocks({this}, {fitting}, Qt::Horizontal);
+}
+
 bool CGroupPaneDock::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        QueueKeepViewRoom();
+        return false;
+    }
     if (watched == m_watchedCentre && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         if (m_rules.OverlayShown())
             LayOutOverlay();
@@ -392,6 +435,12 @@ void CGroupPaneDock::closeEvent(QCloseEvent* event)
     QDockWidget::closeEvent(event);
     if (event->isAccepted())
         m_rules.Close();
+}
+
+void CGroupPaneDock::resizeEvent(QResizeEvent* event)
+{
+    QDockWidget::resizeEvent(event);
+    QueueKeepViewRoom();
 }
 
 void CGroupPaneDock::showEvent(QShowEvent* event)

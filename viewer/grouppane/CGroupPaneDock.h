@@ -55,6 +55,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -70,6 +71,10 @@ private:
     void DockOnSide();
     void LayOutOverlay();
     void WatchClicks(bool watch);
+    // A docked pane never leaves the view narrower than it may be: however wide the
+    // profile, the window or a drag of the edge made it.
+    void QueueKeepViewRoom();
+    void KeepViewRoom();
     void Store();
     QWidget* Content() const { return m_content; }
 
@@ -86,4 +91,5 @@ private:
     QPointer<QWidget> m_watchedCentre;
     bool m_applying = false;
     bool m_watchingClicks = false;
+    bool m_keepRoomQueued = false;
 };

@@ -14,6 +14,26 @@ PaneDockRules PaneDockRules::FromStored(int mode, int side, int width)
     return rules;
 }
 
+int PaneDockRules::WidthBeside(int width, int roomWidth)
+{
+    const int widest = std::clamp(roomWidth - kLeastViewWidth, kLeastWidth, kLargestWidth);
+    return std::clamp(width, kLeastWidth, widest);
+}
+
+std::optional<PaneDockRules::Placement> PaneDockRules::FloatingOn(const Placement& kept, const Placement& screen)
+{
+    if (kept.width < kLeastWidth || kept.height <= 0 || screen.width <= 0 || screen.height <= 0)
+        return std::nullopt;
+    Placement placed;
+    placed.width = WidthBeside(kept.width, screen.width);
+    placed.height = std::min(kept.height, screen.height);
+    // Widths and heights are at most the screen's (but for the least width of a
+    // screen narrower than it): the pane's left and top edges stay on it.
+    placed.left = std::max(screen.left, std::min(kept.left, screen.left + screen.width - placed.width));
+    placed.top = std::max(screen.top, std::min(kept.top, screen.top + screen.height - placed.height));
+    return placed;
+}
+
 bool PaneDockRules::Pin()
 {
     if (m_closed)

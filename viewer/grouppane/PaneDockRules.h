@@ -5,6 +5,8 @@
 // that slides the pane out over the view while open. Plain state; the pane's dock
 // translates the user's clicks into these calls and shows what they answer.
 
+#include <optional>
+
 namespace grouppane {
 
 enum class PaneMode { Docked = 0, Floating = 1, AutoHide = 2 };
@@ -14,6 +16,17 @@ class PaneDockRules {
 public:
     static constexpr int kLeastWidth = 200;
     static constexpr int kLargestWidth = 4000;
+    // What the view keeps beside a docked pane and beside the pane opened over it.
+    static constexpr int kLeastViewWidth = 200;
+
+    // A place on the screen in pixels.
+    struct Placement {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Placement&) const = default;
+    };
 
     // The state kept in the profile. Values it does not know read as docked on the
     // left; a width out of range is brought into it.
@@ -45,6 +58,15 @@ public:
     bool SetWidth(int width);
     bool Close();
     bool Show();
+
+    // The width a pane `width` wide takes where it shares roomWidth with the view:
+    // narrowed until the view keeps kLeastViewWidth, but never below kLeastWidth.
+    static int WidthBeside(int width, int roomWidth);
+    // Where a floating pane kept at `kept` goes on the free area of the screen that
+    // holds its top left: as wide as WidthBeside the screen allows, no higher than the
+    // screen, and moved until it lies wholly on it. None when the kept place is no
+    // rectangle or narrower than the pane can be: the pane then docks.
+    static std::optional<Placement> FloatingOn(const Placement& kept, const Placement& screen);
 
     // What shows on screen.
     bool DockShown() const { return !m_closed && m_mode != PaneMode::AutoHide; }

@@ -288,7 +288,9 @@ public:
     //! Reads a host data file into the store (pipe command 1; command 0's reply on the
     //! UI thread): 1 when something was loaded. A damaged file changes nothing.
     int LoadHostDataFile(const std::string& path, int colourPicture, int texturePicture);
-    //! Model file or undo snapshot with the content flags: 1 when written whole.
+    //! Model file or undo snapshot with the content flags: 1 when written whole. A
+    //! failure is logged; its reason stays in tessara::LastSaveFailure() for the
+    //! caller's box.
     int SaveModelArchive(const std::string& path, std::uint16_t contentFlags);
     //! 1 when a file of an accepted version was read whole; otherwise the scene is unchanged.
     //! The model replaces the scene: the undo steps of the scene before are cleared.
@@ -364,8 +366,7 @@ public:
     struct ViewFilesState& FilesState() { return *m_files; }
 
 private:
-    // The save and snapshot with the view mutex already held; failure gets the text to show.
-    int SaveModelArchiveLocked(const std::string& path, std::uint16_t contentFlags, std::string& failure);
+    // The snapshot with the view mutex already held; failure gets the text to show.
     std::string PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
     //! Puts an undo step's snapshot back over the scene: 1 when read whole.
     int LoadUndoSnapshot(const struct UndoStep& step);

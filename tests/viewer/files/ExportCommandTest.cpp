@@ -5,6 +5,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -36,8 +37,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -533,4 +536,153 @@ TEST_F(ExportCommandTest, AWorkingFolderThatCannotBeMadeIsSaid)
     Run(kExport);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"作業フォルダを作成できませんでした。\n" + folder});
     EXPECT_TRUE((*m_script)->Dialogs().empty());
+}
+
+namespace {
+
+// The lines the program logs while it lives.
+class LogLines {
+public:
+    LogLines()
+    {
+        m_previous = tessara::SetLogSink([this](std::string_view line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.emplace_back(line);
+        });
+    }
+    ~LogLines() { tessara::SetLogSink(m_previous); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    // The lines that start with prefix.
+    std::vector<std::string> Starting(const std::string& prefix)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::string> found;
+        for (const std::string& line : m_lines)
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+        return found;
+    }
+
+private:
+    tessara::LogSink m_previous;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// TMPDIR for one test.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const std::string& folder)
+    {
+        const char* old = std::getenv("TMPDIR");
+        m_old = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt()
+    {
+        if (m_old)
+            ::setenv("TMPDIR", m_old->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+// Saves that fail for want of room or of a writable folder: the user replaces a file
+// through the export command, and one box names that file and the true reason, a log
+// line says why, and the old file stays. The disks are small file systems of the
+// test's own (root only).
+TEST_F(ExportCommandTest, AFailedSaveNamesTheFileAndTheTrueReasonInOneBoxAndTheLog)
+{
+    enum class Disk { ReadOnly, Full, FullTemporaryFolder };
+    struct Case {
+        const char* file;
+        Disk disk;
+        const char* reason;   // after the file in the box; the temporary folder follows its fault
+        const char* logged;   // how the log line starts, before the file
+    };
+    const Case cases[] = {
+        {"a.tpf", Disk::ReadOnly, "保存先は読み取り専用です。", "model file "},
+        {"a.tpf", Disk::Full, "ディスクの空き容量が不足しています。", "model file "},
+        {"a.las", Disk::FullTemporaryFolder, "一時フォルダの空き容量が不足しています。", "LAS export to "},
+        {"a.laz", Disk::FullTemporaryFolder, "一時フォルダの空き容量が不足しています。", "LAS export to "},
+    };
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(c.disk == Disk::ReadOnly ? " read-only" : " full"));
+        SmallFileSystem disk(PathOf("disk"));
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no file system can be mounted here (root only)";
+        }
+        const bool onTemporary = c.disk == Disk::FullTemporaryFolder;
+        const std::string path = (onTemporary ? m_work : PathOf("disk") + "/") + c.file;
+        std::ofstream(path) << "old";
+        if (c.disk == Disk::ReadOnly) {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
+        std::optional<TemporaryFolderAt> temporary;
+        std::string folderFault;
+        if (onTemporary) {
+            temporary.emplace(PathOf("disk"));
+            folderFault = "\n" + tessara::TempFolder();
+        }
+        if (c.disk != Disk::ReadOnly) disk.Fill(0);
+
+        LogLines log;
+        m_boxes->Clear();
+        m_boxes->QueueAnswer(tessara::IDYES);  // replace it
+        Type(path);
+        Run(kExport);
+        temporary.reset();
+        const std::string question = "[" + std::string(c.file) + "] は既に存在します。\n上書きしますか？";
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, std::string(kSaveFailed) + "\n" + path + "\n" +
+                                                                       c.reason + folderFault}));
+        EXPECT_EQ(log.Starting(c.logged + path).size(), 1u);
+        EXPECT_EQ(ReadAll(path), "old");
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+// A model that cannot be opened says so in its box, as ever, and the log says why.
+TEST_F(ExportCommandTest, AModelThatCannotBeOpenedIsLoggedWithTheReason)
+{
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    Type("whole.tpf");
+    Run(kExport);
+    const std::string whole = ReadAll(m_work + "whole.tpf");
+    ASSERT_GT(whole.size(), 100u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"text.tpf", "old", "not a model file"},
+        {"cut.tpf", whole.substr(0, whole.size() / 2), "damaged: the file ends early"},
+        {"future.tpf", whole.substr(0, 4) + std::string("\x05\x01", 2) + whole.substr(6),
+         "version 0x0105 is not one this viewer reads"},
+    };
+    FakeFrame frame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_work + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        (*m_script)->Answer<FileSimpleDlg>([&](FileSimpleDlg::Values& v) {
+            v.result = path;
+            return tessara::IDOK;
+        });
+        LogLines log;
+        m_boxes->Clear();
+        Run(kOpen);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ファイルを開くことができませんでした\nデータが破損している可能性があります"});
+        EXPECT_EQ(log.Starting("model file "), std::vector<std::string>{"model file " + path + " not opened: " + c.reason});
+        std::lock_guard lock(m_view->ViewMutex());
+        EXPECT_EQ(m_view->ModelStore().GetGroupCount(), 1) << "the scene stays";
+    }
 }

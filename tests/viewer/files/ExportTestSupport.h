@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/mount.h>
 
 // Shared pieces of the export tests: a scratch folder per test and small stores.
 namespace exporttest {
@@ -88,6 +90,44 @@ protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
     std::filesystem::path m_dir;
+};
+
+// A small file system of the test's own, mounted while it lives (root only).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::filesystem::path& at) : m_at(at)
+    {
+        std::filesystem::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return m_mounted; }
+    // Takes no more writes from now on, as a write-protected medium.
+    bool MakeReadOnly()
+    {
+        return m_mounted && ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills it up to the last `leftBytes` (rounded to whole pages).
+    void Fill(std::size_t leftBytes)
+    {
+        const std::string filler = (m_at / "filler").string();
+        std::FILE* file = std::fopen(filler.c_str(), "wb");
+        const std::string block(4096, 'f');
+        while (file && std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+        }
+        if (file) std::fclose(file);
+        const std::uintmax_t size = std::filesystem::file_size(filler);
+        std::filesystem::resize_file(filler, size > leftBytes ? size - leftBytes : 0);
+    }
+
+private:
+    std::filesystem::path m_at;
+    bool m_mounted = false;
 };
 
 }  // namespace exporttest

@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <array>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -256,42 +255,10 @@ TEST_F(SaveDispatchTest, ALasSaveOnAFullDiskNamesTheFileAndTheReason)
     EXPECT_EQ(Names(m_dir), std::vector<std::string>{"scan.las"});
 }
 
-// A small file system of the test's own, mounted while it lives (root only).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const std::filesystem::path& at) : m_at(at)
-    {
-        std::filesystem::create_directories(at);
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    bool Mounted() const { return m_mounted; }
-    // Fills it up to the last `leftBytes` (rounded to whole pages).
-    void Fill(std::size_t leftBytes)
-    {
-        const std::string filler = (m_at / "filler").string();
-        std::FILE* file = std::fopen(filler.c_str(), "wb");
-        const std::string block(4096, 'f');
-        while (file && std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
-        }
-        if (file) std::fclose(file);
-        const std::uintmax_t size = std::filesystem::file_size(filler);
-        std::filesystem::resize_file(filler, size > leftBytes ? size - leftBytes : 0);
-    }
-
-private:
-    std::filesystem::path m_at;
-    bool m_mounted = false;
-};
-
 // The project's converter on a file system that is full: the old file stays, nothing
 // is left beside it, and the box names the file and says the disk is full. A full
-// temporary folder names the export's dump the same way.
+// temporary folder is told as such: the box names the user's file, not written, and
+// the temporary folder, never the export's own dump there.
 TEST_F(SaveDispatchTest, ALasSaveOntoAFullFileSystemKeepsTheOldFileAndSaysTheDiskIsFull)
 {
     SmallFileSystem full(m_dir / "full");
@@ -320,8 +287,14 @@ TEST_F(SaveDispatchTest, ALasSaveOntoAFullFileSystemKeepsTheOldFileAndSaysTheDis
     EXPECT_EQ(result, 0);
     ASSERT_EQ(m_boxes->ShownBoxes().size(), 1u);
     const std::string text = m_boxes->ShownBoxes()[0].text;
-    EXPECT_EQ(text.rfind(std::string(kFailed) + "\n" + (m_dir / "full").string() + "/tessara-", 0), 0u) << text;
-    EXPECT_NE(text.find("/~QUONVEIWLASTEMP.DAT\n" + std::string(kDiskFull)), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(std::string(kFailed) + "\n" + PathOf("scan.las") + "\n一時フォルダの空き容量が不足しています。\n" +
+                             (m_dir / "full").string() + "/tessara-",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(text.back(), '/') << text;
+    EXPECT_EQ(text.find("QUONVEIWLASTEMP"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(PathOf("scan.las")));
 }
 
 // Open: the model chosen in the list and the picture beside it, whatever the case

@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -267,5 +269,73 @@ TEST_F(GroupPaneDockTest, ContextMenuItemsShowTheirPromptsInTheStatusBarWherever
         EXPECT_EQ(m_frame->statusBar()->currentMessage().toStdString(), "") << place.name;
         EXPECT_TRUE(m_frame->MessagePane()->isVisible()) << place.name;
         EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), paneText);
+    }
+}
+
+// A damaged or hand-edited profile never hides the view: a pane kept wider than the
+// window leaves the view its share, docked or opened over it, and is written back
+// so; a floating pane kept larger than the screen, or hanging off it, comes back
+// wholly on the screen.
+TEST_F(GroupPaneDockTest, PaneValuesFromTheProfileThatWouldHideTheViewAreTakenInRange)
+{
+    using grouppane::PaneDockRules;
+    const auto write = [&](int mode, int width) {
+        m_profile->WriteProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kModeKey, mode);
+        m_profile->WriteProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kSideKey, 0);
+        m_profile->WriteProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kWidthKey, width);
+    };
+    const auto storedWidth = [&] {
+        return m_profile->GetProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kWidthKey, 0);
+    };
+    Stop();
+    write(0, 999999);
+    Start();
+    ASSERT_TRUE(Dock().isVisible());
+    EXPECT_GE(m_view->width(), PaneDockRules::kLeastViewWidth);
+    EXPECT_GE(Dock().width(), PaneDockRules::kLeastWidth);
+    EXPECT_TRUE(Shows(m_view, m_view->geometry().center()));
+    // The user widens the window: the pane keeps its width, the view takes the rest.
+    const int paneWidth = Dock().width();
+    m_frame->resize(1200, 700);
+    Settle();
+    EXPECT_EQ(Dock().width(), paneWidth);
+    EXPECT_GE(m_view->width(), PaneDockRules::kLeastViewWidth + 200);
+    Stop();
+    EXPECT_GE(storedWidth(), PaneDockRules::kLeastWidth);
+    EXPECT_LE(storedWidth(), 1200 - PaneDockRules::kLeastViewWidth);
+
+    // Auto-hidden: opened over the view, it leaves the view's right side to click on.
+    write(2, 999999);
+    Start();
+    ASSERT_TRUE(Dock().Tab()->isVisible());
+    Click(Dock().Tab());
+    ASSERT_TRUE(Dock().Overlay()->isVisible());
+    const QRect view = m_view->geometry();
+    EXPECT_LE(Dock().Overlay()->geometry().right(), view.right() - PaneDockRules::kLeastViewWidth);
+    const QPoint free(view.right() - PaneDockRules::kLeastViewWidth / 2, view.center().y());
+    EXPECT_TRUE(Shows(m_view, free));
+    Click(m_view, m_view->mapFrom(m_frame.get(), free));
+    EXPECT_FALSE(Dock().Overlay()->isVisible());
+    // Docked by its pin, it leaves the view its share too.
+    Click(Dock().Tab());
+    Click(Dock().OverlayPinButton());
+    ASSERT_TRUE(Dock().isVisible());
+    EXPECT_GE(m_view->width(), PaneDockRules::kLeastViewWidth);
+    Stop();
+
+    // Floating, kept larger than the screen, then hanging off its bottom right.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect kept[] = {QRect(0, 0, 999999, 999999),
+                          QRect(screen.right() - 10, screen.bottom() - 10, 300, 400)};
+    for (const QRect& place : kept) {
+        write(1, 300);
+        const int values[4] = {place.left(), place.top(), place.width(), place.height()};
+        for (int i = 0; i < 4; ++i)
+            m_profile->WriteProfileInt(CGroupPaneDock::kProfileSection, CGroupPaneDock::kFloatKeys[i], values[i]);
+        Start();
+        ASSERT_TRUE(Dock().isFloating()) << place.width();
+        EXPECT_TRUE(screen.contains(Dock().geometry())) << place.width();
+        EXPECT_LE(Dock().width(), screen.width() - PaneDockRules::kLeastViewWidth) << place.width();
+        Stop();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,5 +124,53 @@ TEST(PaneDockRules, StoredValuesItDoesNotKnowReadAsDockedLeft)
         EXPECT_EQ(r.Mode(), c.wantMode) << c.mode;
         EXPECT_EQ(r.Side(), c.wantSide) << c.side;
         EXPECT_EQ(r.Width(), c.wantWidth) << c.width;
+    }
+}
+
+TEST(PaneDockRules, ThePaneTakesNoMoreOfItsRoomThanLeavesTheViewItsShare)
+{
+    constexpr int kLeast = PaneDockRules::kLeastWidth;
+    constexpr int kView = PaneDockRules::kLeastViewWidth;
+    struct Case {
+        const char* name;
+        int width, room, want;
+    } cases[] = {
+        {"fits", 300, 1000, 300},
+        {"leaves the view just its share", 800, 1000, 1000 - kView},
+        {"wider than the room", 4000, 1274, 1274 - kView},
+        {"a room too small for both keeps the pane's least width", 900, 300, kLeast},
+        {"no room at all", 500, 0, kLeast},
+        {"narrower than the pane can be", 20, 1000, kLeast},
+        {"a very wide room", 6000, 100000, PaneDockRules::kLargestWidth},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PaneDockRules::WidthBeside(c.width, c.room), c.want) << c.name;
+}
+
+TEST(PaneDockRules, AFloatingPaneComesBackWhollyOnItsScreen)
+{
+    using P = PaneDockRules::Placement;
+    const P screen{0, 0, 1280, 1000};
+    const P second{1280, 0, 1920, 1080};
+    struct Case {
+        const char* name;
+        P kept, on;
+        std::optional<P> want;
+    } cases[] = {
+        {"as kept", {100, 50, 300, 600}, screen, P{100, 50, 300, 600}},
+        {"larger than the screen", {0, 0, 999999, 999999}, screen, P{0, 0, 1280 - PaneDockRules::kLeastViewWidth, 1000}},
+        {"hanging off the bottom right", {1270, 990, 300, 400}, screen, P{980, 600, 300, 400}},
+        {"on the second screen", {3000, 900, 400, 500}, second, P{2800, 580, 400, 500}},
+        {"no height", {100, 100, 300, 0}, screen, std::nullopt},
+        {"narrower than the pane can be", {100, 100, 50, 400}, screen, std::nullopt},
+        {"nothing kept", {0, 0, 0, 0}, screen, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<P> placed = PaneDockRules::FloatingOn(c.kept, c.on);
+        ASSERT_EQ(placed.has_value(), c.want.has_value()) << c.name;
+        if (placed) {
+            EXPECT_TRUE(*placed == *c.want) << c.name << ": " << placed->left << "," << placed->top << " "
+                                            << placed->width << "x" << placed->height;
+        }
     }
 }

@@ -44,32 +44,13 @@ bool IsFallbackFolderName(const std::string& name)
     return name.size() == usual.size() + 6 && name.compare(0, usual.size(), usual) == 0;
 }
 
-// True when a process holds the lock of the folder name in the folder open as parent.
-bool FolderLocked(int parent, const std::string& name)
-{
-    const UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return folder.Valid() && ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0;
-}
-
-// Removes the fallback folders in base whose process no longer runs: nobody holds
-// the folder's lock, nor the lock of a scratch folder in it (a viewer that made its
-// fallback folder without locking it still locks its scratch folder).
+// Removes the fallback folders in base whose maker has ended.
 void RemoveEndedFallbackFolders(const std::string& base)
 {
     const UniqueFd parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.Valid()) return;
-    for (const std::string& name : FolderEntries(parent.Get())) {
-        if (!IsFallbackFolderName(name)) continue;
-        const UniqueFd folder(::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) continue;
-        if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;    // its process runs
-        bool inUse = false;
-        for (const std::string& inner : FolderEntries(folder.Get()))
-            if (inner.rfind("scratch-", 0) == 0 && FolderLocked(folder.Get(), inner)) inUse = true;
-        if (inUse) continue;
-        RemoveFolderContents(folder.Get());
-        ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR);
-    }
+    for (const std::string& name : FolderEntries(parent.Get()))
+        if (IsFallbackFolderName(name)) RemoveEndedFolder(parent.Get(), name);
 }
 
 // When the usual name is taken by someone else, one fresh folder per base serves the
@@ -94,8 +75,10 @@ std::string FallbackFolder(const std::string& base)
         if (!::mkdtemp(pattern.data())) {
             return {};
         }
-        // Another process clearing ended folders may have taken this one for one
-        // before it was locked: then it is gone, and another is made.
+        // Locked, then marked: a folder without its mark is never taken for one to
+        // clear. An older version clearing ended folders by their name alone may
+        // still have taken this one before it was locked: then it is gone, and
+        // another is made.
         UniqueFd folder(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
         struct stat named {};
@@ -103,6 +86,10 @@ std::string FallbackFolder(const std::string& base)
             opened.st_nlink == 0 || ::lstat(pattern.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
             named.st_dev != opened.st_dev) {
             continue;
+        }
+        if (!MarkFolderAsMade(folder.Get())) {
+            ::rmdir(pattern.c_str());
+            return {};
         }
         made[base] = Made{pattern, std::move(folder)};
         return pattern;
@@ -206,6 +193,46 @@ void RemoveFolderContents(int folderFd)
         RemoveFolderContents(sub.Get());
         ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
     }
+}
+
+bool MarkFolderAsMade(int folderFd)
+{
+    const std::string text = IdentityText(CurrentProcess());
+    const UniqueFd mark(
+        ::openat(folderFd, kFolderMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!mark.Valid()) return false;
+    const bool written = ::write(mark.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (!written) ::unlinkat(folderFd, kFolderMarkName, 0);
+    return written;
+}
+
+std::optional<ProcessIdentity> FolderMaker(int folderFd)
+{
+    constexpr std::size_t kLongestMark = 64;
+    const UniqueFd mark(
+        ::openat(folderFd, kFolderMarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!mark.Valid() || ::fstat(mark.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+        static_cast<std::uint64_t>(info.st_size) > kLongestMark) {
+        return std::nullopt;
+    }
+    char text[kLongestMark];
+    const ssize_t got = ::read(mark.Get(), text, sizeof text);
+    if (got <= 0) return std::nullopt;
+    return ParseIdentityText(std::string_view(text, static_cast<std::size_t>(got)));
+}
+
+bool RemoveEndedFolder(int parent, const std::string& name)
+{
+    const UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) return false;
+    const std::optional<ProcessIdentity> maker = FolderMaker(folder.Get());
+    if (!maker || *maker == CurrentProcess() || MayBeRunning(*maker)) return false;
+    // A process that shares the folder (a child of its maker, or one in another
+    // process space where the id means nothing) still holds its lock.
+    if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+    RemoveFolderContents(folder.Get());
+    return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 void ClearEndedLeftovers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/ProcessIdentity.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,19 +17,37 @@ namespace tessara {
 // The user's private temporary folder, ending in '/': "<TMPDIR or /tmp>/tessara-<uid>/",
 // made 0700 when missing. A folder of that name owned by someone else, open to others
 // or not a real folder is never used; a fresh private folder is made instead
-// ("tessara-<uid>-XXXXXX", locked by this process while it runs, and removed by a
-// later process once this one has ended). The viewer's temporary files and scratch
-// folders live here. Empty only when no private folder can be made at all.
+// ("tessara-<uid>-XXXXXX", marked as this process's (MarkFolderAsMade) and locked by
+// it while it runs, and removed by a later process once this one has ended). The
+// viewer's temporary files and scratch folders live here. Empty only when no private
+// folder can be made at all.
 std::string TempFolder();
 
 // Clears, at a viewer's start, what viewers and writers of this user that no longer
 // run left in the temporary folders: the fallback temporary folders
 // ("tessara-<uid>-XXXXXX", made when the usual one cannot be used) in $TMPDIR and
-// /tmp whose process ended, the temporaries of saves cut short in the private
-// temporary folder (RemoveEndedTemporaries), and the LAS export dumps that older
-// versions left there under the id of a process that no longer exists. Scratch
-// folders are cleared by ScratchFolder. Nothing of a running process is touched.
+// /tmp whose maker ended (RemoveEndedFolder), the temporaries of saves cut short in
+// the private temporary folder (RemoveEndedTemporaries), and the LAS export dumps
+// that older versions left there under the id of a process that no longer exists.
+// Scratch folders are cleared by ScratchFolder. Nothing of a running process is
+// touched, and no folder without the mark of its maker.
 void ClearEndedLeftovers();
+
+// The hidden file by which a folder a viewer made for itself beside the user's own
+// files (a fallback temporary folder, a scratch folder) names the process that made
+// it, as the name of a save's temporary names its writer.
+inline constexpr const char* kFolderMarkName = ".tessara-made-by";
+// Puts this process's mark into the new folder open as folderFd; false when it
+// cannot be written (the folder then counts as no viewer's).
+bool MarkFolderAsMade(int folderFd);
+// The process whose mark the folder open as folderFd carries; nullopt when it has
+// none, or the mark is not a small regular file of this user naming a process.
+std::optional<ProcessIdentity> FolderMaker(int folderFd);
+// Removes the folder name in the folder open as parent, with all it holds, when it
+// is a private folder (not a link) carrying the mark of a process that has ended,
+// and no process holds the folder's lock. A folder of the user's that merely has a
+// like name carries no mark and stays. True when the folder went.
+bool RemoveEndedFolder(int parent, const std::string& name);
 
 // Names in the folder open as folderFd, without "." and "..".
 std::vector<std::string> FolderEntries(int folderFd);

@@ -13,7 +13,9 @@
 #include <QVariant>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,21 +28,77 @@ QString SettingsKey(std::string_view section, std::string_view key)
            QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
+std::unique_ptr<QSettings> UserSettings(const QString& application)
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QString::fromLatin1(IniProfile::kRegistryKey), application);
+}
+
+std::unique_ptr<QSettings> SettingsAtPath(const QString& path)
+{
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+// Moves the file at path to a free name beside it ("<path>.damaged", then
+// "<path>.damaged-2", ...), never over another file; the new name, or empty when it
+// did not move.
+std::string MoveAside(const std::string& path)
+{
+    for (int number = 1; number <= 100; ++number) {
+        const std::string aside = path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        // A file system without the no-replace rename: a second name, then the first one goes.
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        if (::link(path.c_str(), aside.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        if (::unlink(path.c_str()) == 0) return aside;
+        ::unlink(aside.c_str());
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
 IniProfile::IniProfile(const std::string& application)
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QString::fromLatin1(kRegistryKey),
-                                             QString::fromStdString(application)))
+    : IniProfile(&UserSettings, QString::fromStdString(application))
 {
 }
 
-IniProfile::IniProfile(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
+IniProfile::IniProfile(SettingsMaker make, const QString& name) : m_settings(make(name))
+{
+    SetAsideIfDamaged(make, name);
+}
 
 std::unique_ptr<IniProfile> IniProfile::AtPath(const std::string& iniPath)
 {
-    return std::unique_ptr<IniProfile>(new IniProfile(
-        std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)));
+    return std::unique_ptr<IniProfile>(new IniProfile(&SettingsAtPath, QString::fromStdString(iniPath)));
+}
+
+void IniProfile::SetAsideIfDamaged(SettingsMaker make, const QString& name)
+{
+    static_cast<void>(m_settings->allKeys());   // the file is read at the first look into it
+    if (m_settings->status() != QSettings::FormatError) return;
+    const std::string path = m_settings->fileName().toStdString();
+    m_keptDamaged = MoveAside(path);
+    if (m_keptDamaged.empty()) {
+        Log("the profile %s cannot be read as settings and cannot be moved aside: %s", path.c_str(),
+            std::strerror(errno));
+        MessageBox("設定ファイルが壊れているため読み込めませんでした。\n" + path + "\n既定の設定で起動します。",
+                   kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // Opened again: the settings start empty, and the first write makes a new file.
+    m_settings.reset();
+    m_settings = make(name);
+    Log("the profile %s cannot be read as settings; kept as %s, the defaults are used", path.c_str(),
+        m_keptDamaged.c_str());
+    MessageBox("設定ファイルが壊れているため読み込めませんでした。\n" + path +
+                   "\n既定の設定で起動します。壊れたファイルは次の名前で残してあります。\n" + m_keptDamaged,
+               kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
 }
 
 IniProfile::~IniProfile() = default;

@@ -23,6 +23,12 @@ namespace tessara {
 // The first write makes the folder (private to the user) when it is missing. A
 // profile that cannot be written is told to the user once, with a message box and
 // a log line; every failed write still answers false.
+//
+// A file that cannot be read as settings (damaged, or not an INI file at all) is
+// moved aside when the profile is opened, to "<file>.damaged" (or ".damaged-2", ...:
+// an older one there is never replaced), and the user is told once where it is; the
+// settings start from their defaults and are written to a new file as usual. Should
+// the file not move, it stays as it is, unread and unwritten.
 class IniProfile : public IProfile {
 public:
     static constexpr const char* kRegistryKey = "Bralden";
@@ -55,9 +61,13 @@ public:
     bool EndBatch() override;
 
     std::string FilePath() const;
+    // Where the damaged file found at opening was moved; empty when there was none.
+    const std::string& KeptDamagedFile() const { return m_keptDamaged; }
 
 private:
-    explicit IniProfile(std::unique_ptr<QSettings> settings);
+    using SettingsMaker = std::unique_ptr<QSettings> (*)(const QString& name);
+    IniProfile(SettingsMaker make, const QString& name);
+    void SetAsideIfDamaged(SettingsMaker make, const QString& name);
     using Change = std::pair<QString, QString>;   // settings key, text
     bool WriteLocked(const std::vector<Change>& changes);
     void ReportWriteFailure();
@@ -67,6 +77,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     int m_batchDepth = 0;
     std::vector<Change> m_held;   // writes held by an open batch, in order
+    std::string m_keptDamaged;
 };
 
 } // namespace tessara

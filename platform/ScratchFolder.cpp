@@ -10,7 +10,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tessara {
 namespace {
@@ -18,17 +17,11 @@ namespace {
 constexpr const char* kPrefix = "scratch-";
 constexpr const char* kParentLock = "scratch.lock";
 
-// Removes the scratch folders in parent whose owner no longer holds the lock.
+// Removes the scratch folders in parent whose owner has ended.
 void RemoveStaleFolders(int parent)
 {
-    for (const std::string& name : FolderEntries(parent)) {
-        if (name.rfind(kPrefix, 0) != 0) continue;
-        const UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.Valid() || !IsPrivateFolderFd(folder.Get())) continue;
-        if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;    // its owner runs
-        RemoveFolderContents(folder.Get());
-        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-    }
+    for (const std::string& name : FolderEntries(parent))
+        if (name.rfind(kPrefix, 0) == 0) RemoveEndedFolder(parent, name);
 }
 
 std::unique_ptr<ScratchFolder> Refuse(std::string* error, const std::string& why)
@@ -70,9 +63,10 @@ std::unique_ptr<ScratchFolder> ScratchFolder::MakeIn(const std::string& parentPa
     if (::mkdtemp(pattern.data()) == nullptr) return Refuse(error, parent + ": " + std::strerror(errno));
     const std::string name = pattern.substr(parent.size());
     UniqueFd folder(::openat(parentFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.Valid() || !IsPrivateFolderFd(folder.Get()) || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!folder.Valid() || !IsPrivateFolderFd(folder.Get()) || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        !MarkFolderAsMade(folder.Get())) {
         ::unlinkat(parentFd.Get(), name.c_str(), AT_REMOVEDIR);
-        return Refuse(error, pattern + " cannot be made private and locked");
+        return Refuse(error, pattern + " cannot be made private, locked and marked");
     }
     return std::unique_ptr<ScratchFolder>(new ScratchFolder(parent, name, std::move(folder)));
 }
@@ -83,17 +77,15 @@ ScratchFolder::~ScratchFolder()
     const UniqueFd parent(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!parent.Valid()) return;
     ::unlinkat(parent.Get(), m_name.c_str(), AT_REMOVEDIR);
-    // A fallback temporary folder of this process ("tessara-<uid>-XXXXXX") goes too
-    // once nothing but the lock file is left in it.
-    std::string parentName = m_parent.substr(0, m_parent.size() - 1);
-    parentName = parentName.substr(parentName.find_last_of('/') + 1);
-    const std::string usual = "tessara-" + std::to_string(::getuid());
-    if (parentName.rfind(usual + "-", 0) != 0) return;
-    const std::vector<std::string> left = FolderEntries(parent.Get());
-    if (left.size() == 1 && left.front() == kParentLock) {
-        ::unlinkat(parent.Get(), kParentLock, 0);
-        ::rmdir(m_parent.c_str());
-    }
+    // A fallback temporary folder this process made (it carries this process's mark)
+    // goes too once nothing but the lock file and the mark is left in it.
+    const std::optional<ProcessIdentity> maker = FolderMaker(parent.Get());
+    if (!maker || *maker != CurrentProcess()) return;
+    for (const std::string& left : FolderEntries(parent.Get()))
+        if (left != kParentLock && left != kFolderMarkName) return;
+    ::unlinkat(parent.Get(), kParentLock, 0);
+    ::unlinkat(parent.Get(), kFolderMarkName, 0);
+    ::rmdir(m_parent.c_str());
 }
 
 } // namespace tessara

@@ -10,12 +10,15 @@ namespace tessara {
 // A folder of one owner alone (a viewer) for its scratch files, such as undo
 // snapshots: "<temp folder>scratch-XXXXXX/" inside the user's private temporary
 // folder, made 0700 by mkdtemp, its owner and mode checked, never reached through a
-// link. The owner holds a lock on the folder for as long as the object lives, so
-// other processes of the same user can tell it is in use.
+// link, and marked as its owner's (MarkFolderAsMade). The owner holds a lock on the
+// folder for as long as the object lives, so other processes of the same user can
+// tell it is in use.
 //
 // Making one first removes the scratch folders whose owners ended without removing
-// theirs (nobody holds their lock); destroying it removes its own files and itself.
-// Nothing else in the temporary folder is touched.
+// theirs (RemoveEndedFolder: the mark names a process that has ended and nobody
+// holds the lock); destroying it removes its own files and itself. Nothing else in
+// the temporary folder is touched, a folder of the user's named like a scratch
+// folder included.
 class ScratchFolder {
 public:
     // A new folder under TempFolder(); null when no private folder can be made there

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +59,8 @@ TEST(TempFolderTest, RefusesAFolderOpenToOthers)
     struct stat info {};
     ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ::rmdir(folder.c_str());
-    ::rmdir(usual.c_str());
-    ::rmdir(base.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);    // the fallback folder holds its mark
 }
 
 TEST(TempFolderTest, MissingTmpdirFallsBackToTmp)

@@ -194,6 +194,37 @@ TEST(IniProfileTest, AProfileThatCannotBeWrittenIsToldOnceAndEveryWriteFails)
     EXPECT_NE(lines[0].find("cannot be written"), std::string::npos);
 }
 
+// A file that does not read as settings is moved aside, never over a copy kept
+// before, and told once with both names; the settings then start empty and are
+// written to a new file.
+TEST(IniProfileTest, ADamagedFileIsKeptAsideAndTheSettingsWrittenAgain)
+{
+    const auto boxes = std::make_shared<ScriptedMessageBoxes>();
+    const auto previous = SetMessageBoxService(boxes);
+    const std::string folder = TempFolder() + "profile-damaged-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(MakeFolders(folder));
+    const std::string path = folder + "/QuonEditorView.ini";
+    const std::string damaged = "[SectionGlView\nViewPointSize=4\n\x01\xff[";
+    ASSERT_TRUE(AtomicWriteFile(path, damaged));
+    ASSERT_TRUE(AtomicWriteFile(path + ".damaged", "kept before"));
+
+    const auto profile = IniProfile::AtPath(path);
+    EXPECT_EQ(profile->KeptDamagedFile(), path + ".damaged-2");
+    EXPECT_EQ(profile->GetProfileInt("SectionGlView", "ViewPointSize", -1), -1);
+    EXPECT_TRUE(profile->WriteProfileInt("SectionGlView", "ViewPointSize", 2));
+    EXPECT_EQ(IniProfile::AtPath(path)->GetProfileInt("SectionGlView", "ViewPointSize", -1), 2);
+
+    SetMessageBoxService(previous);
+    EXPECT_EQ(ReadWholeFile(path + ".damaged-2"), damaged);
+    EXPECT_EQ(ReadWholeFile(path + ".damaged"), "kept before");
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes->ShownBoxes()[0].text, "設定ファイルが壊れているため読み込めませんでした。\n" + path +
+                                               "\n既定の設定で起動します。壊れたファイルは次の名前で残してあります。\n" +
+                                               path + ".damaged-2");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(RecentFileListTest, KeepsFourNewestFirstWithoutDuplicates)
 {
     MemoryProfile profile;

@@ -71,6 +71,12 @@ TEST_F(ScratchFolderTest, FoldersOfEndedOwnersGoAndFoldersInUseStay)
     ASSERT_TRUE(AtomicWriteFile(elsewhere + "precious", "kept"));
     ASSERT_EQ(::chmod(elsewhere.c_str(), 0700), 0);
     ASSERT_EQ(::symlink(elsewhere.c_str(), (m_parent + "scratch-link00").c_str()), 0);
+    // A folder of the user's own named like a scratch folder carries no maker's mark.
+    const std::string users = m_parent + "scratch-mydata/";
+    ASSERT_TRUE(MakeFolders(users + "sub"));
+    ASSERT_EQ(::chmod(users.c_str(), 0700), 0);
+    ASSERT_TRUE(AtomicWriteFile(users + "notes.txt", "kept"));
+    ASSERT_TRUE(AtomicWriteFile(users + "sub/y", "kept"));
 
     // Another process makes its folder, writes into it and ends without cleaning up.
     int pipeFds[2];
@@ -101,7 +107,9 @@ TEST_F(ScratchFolderTest, FoldersOfEndedOwnersGoAndFoldersInUseStay)
     EXPECT_EQ(ReadWholeFile(mine->Path() + "mine.tmp"), "kept");
     EXPECT_EQ(ReadWholeFile(m_parent + "other.tmp"), "kept");
     EXPECT_EQ(ReadWholeFile(elsewhere + "precious"), "kept");
-    EXPECT_EQ(Folders(), 3u) << "mine, the next and the link";
+    EXPECT_EQ(ReadWholeFile(users + "notes.txt"), "kept");
+    EXPECT_EQ(ReadWholeFile(users + "sub/y"), "kept");
+    EXPECT_EQ(Folders(), 4u) << "mine, the next, the link and the user's";
 }
 
 TEST_F(ScratchFolderTest, AParentOpenToOthersIsRefused)

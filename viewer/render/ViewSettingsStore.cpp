@@ -166,8 +166,9 @@ void Transfer(Pass& p, ViewSettings& s, short& pointColourMode, int& newGroupOnR
     p.Int("psDrawmaxTinMakePsize", s.tinPointLimit, 1, 100, d.tinPointLimit);
 
     p.Int("psKeySaveLimitMode", s.lasSplitMode, 0, 2, 0);
-    p.Int("psKeyLimiFileSize", s.lasSizeLimitMb, 1, kIntMax, 200);
-    p.Int("psKeyLimiPointSize", s.lasCountLimit, 1, kIntMax, 100);
+    // A limit of 0 is kept: the split it belongs to then has no limit.
+    p.Int("psKeyLimiFileSize", s.lasSizeLimitMb, 0, kIntMax, 200);
+    p.Int("psKeyLimiPointSize", s.lasCountLimit, 0, kIntMax, 100);
     p.Int("psKeySaveImgMode", s.imageMode, 0, 255, d.imageMode);
     p.Int("psKeySaveImgKind", s.imageKind, 0, 255, d.imageKind);
     p.Int("psKeySaveImgDotSize", s.imageDotSize, 1, 255, d.imageDotSize);

@@ -70,19 +70,24 @@ protected:
         m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         // The LAS converter and the LAZ compressor of this build.
         ::setenv("PATH", (std::string(TESSARA_BINARY_DIR_PATH) + "/bin:" + m_oldPath).c_str(), 1);
+        // The working folder does not exist yet: the command makes it.
+        m_work = PathOf("work") + "/";
+        StartView();
+        m_view->Settings().lasSplitMode = 0;
+        InstallDialogHooks([this] { return static_cast<COpenGLBaseView*>(m_view.get()); });
+        (*m_script)->AcceptAs<CInOutXYZVurDlg>();
+        (*m_script)->AcceptAs<XLandXmlAttrSetDlg>();
+    }
+    // A view started with the settings of the process's profile, showing the scene.
+    void StartView()
+    {
         m_view = std::make_unique<CModelViewerView>();
         m_view->Create();
         m_view->FilesState().scene.frame.surveyTransform = MTRX();
-        m_view->Settings().lasSplitMode = 0;
-        // The working folder does not exist yet: the command makes it.
-        m_work = PathOf("work") + "/";
         m_view->SetWorkFolder(m_work);
         m_view->resize(200, 150);
         m_view->show();
         ASSERT_TRUE(ProcessEventsUntil([&] { return m_view->SceneFrameCount() > 0; }));
-        InstallDialogHooks([this] { return static_cast<COpenGLBaseView*>(m_view.get()); });
-        (*m_script)->AcceptAs<CInOutXYZVurDlg>();
-        (*m_script)->AcceptAs<XLandXmlAttrSetDlg>();
         BuildScene();
     }
     void TearDown() override
@@ -525,6 +530,35 @@ TEST_F(ExportCommandTest, ASplitSaveAsksAboutItsNumberedFiles)
     Run(kExport);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ファイルを保存しました。"});
     EXPECT_EQ(LasPoints(m_work + "scan.las"), std::uint32_t(kPoints));
+}
+
+// A split limit of 0 in the profile is a split without a limit: the typed name is
+// written as it stands, and the 0 goes back into the profile when the view closes.
+TEST_F(ExportCommandTest, ASplitLimitOfZeroWritesThePlainNameAndStaysZero)
+{
+    struct Case {
+        const char* key;
+        int mode;
+    };
+    for (const Case& c : {Case{"psKeyLimiFileSize", 1}, Case{"psKeyLimiPointSize", 2}}) {
+        m_view.reset();   // closed first: a view writes its settings as it closes
+        const auto profile = std::make_shared<tessara::MemoryProfile>();
+        profile->WriteProfileInt("SectionGlView", "psKeySaveLimitMode", c.mode);
+        profile->WriteProfileInt("SectionGlView", c.key, 0);
+        tessara::SetAppProfile(profile);
+        StartView();
+        ASSERT_EQ(m_view->Settings().lasSplitMode, c.mode) << c.key;
+        Type("zero.xyz");
+        m_boxes->Clear();
+        Run(kExport);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ファイルを保存しました。"}) << c.key;
+        EXPECT_EQ(Names(m_work), std::vector<std::string>{"zero.xyz"}) << c.key;
+        EXPECT_EQ(CountLines(ReadAll(m_work + "zero.xyz")), std::size_t(kPoints)) << c.key;
+        m_view.reset();
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", c.key, -1), 0) << c.key;
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", "psKeySaveLimitMode", -1), c.mode) << c.key;
+        std::filesystem::remove(m_work + "zero.xyz");
+    }
 }
 
 // A working folder that cannot be made is said, and no dialog opens.

@@ -170,6 +170,7 @@ TEST_P(BadValueTest, GivesTheDefault)
     EXPECT_EQ(s.neighbourCount, d.neighbourCount);
     EXPECT_EQ(s.minimumPoints, d.minimumPoints);
     EXPECT_EQ(s.lasSizeLimitMb, d.lasSizeLimitMb);
+    EXPECT_EQ(s.lasCountLimit, d.lasCountLimit);
     EXPECT_EQ(s.tinOption.m_dExcessiveTriangleLength, d.tinOption.m_dExcessiveTriangleLength);
     EXPECT_EQ(s.elevationBound1, d.elevationBound1);
     EXPECT_EQ(s.mouseType, d.mouseType);
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"range_negative", "psKeyFlatRange", "-35"},
                       BadValueCase{"neighbours_zero", "psKeyGlViewSampleVur_nr_k", "0"},
                       BadValueCase{"min_points_negative", "psKeyGlViewSampleVur_min_pts", "-2"},
-                      BadValueCase{"las_size_zero", "psKeyLimiFileSize", "0"},
+                      BadValueCase{"las_size_negative", "psKeyLimiFileSize", "-1"},
+                      BadValueCase{"las_count_negative", "psKeyLimiPointSize", "-5"},
                       BadValueCase{"edge_length_words", "DrawTinOpExcTrilen", "long"},
                       BadValueCase{"bound_nan", "psKeyGlViewDeleteHightValue1", "nan"},
                       BadValueCase{"mouse_type_2", "psKeyGlViewMouseDrag", "2"}),
@@ -208,6 +210,23 @@ TEST(ViewSettingsStoreTest, PointSizeTakesAllFiveSizesAndTheOlderFivePlusForm)
     for (const auto& [stored, read] : {std::pair{4, 4}, {0, 0}, {7, 2}, {9, 4}}) {
         profile.WriteProfileInt(kSection, "ViewPointSize", stored);
         EXPECT_EQ(LoadFrom(profile).settings.pointSizeIndex, read) << stored;
+    }
+}
+
+// A split limit of 0 means a split without a limit: it is read as 0 and written
+// back as 0, never as the default.
+TEST(ViewSettingsStoreTest, SplitLimitsOfZeroAreKept)
+{
+    for (const char* key : {"psKeyLimiFileSize", "psKeyLimiPointSize"}) {
+        tessara::MemoryProfile profile;
+        profile.WriteProfileInt(kSection, "psKeySaveLimitMode", 1);
+        profile.WriteProfileInt(kSection, key, 0);
+        Loaded loaded = LoadFrom(profile);
+        const int& limit = std::string(key) == "psKeyLimiFileSize" ? loaded.settings.lasSizeLimitMb
+                                                                   : loaded.settings.lasCountLimit;
+        EXPECT_EQ(limit, 0) << key;
+        ViewSettingsStore::Save(profile, loaded.settings, 0, 0);
+        EXPECT_EQ(profile.GetProfileInt(kSection, key, -1), 0) << key;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "viewer/grouppane/CGroupView.h"
 
-#include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/ColorRef.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/ScriptedColorDialogs.h"
@@ -17,6 +16,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -548,7 +548,7 @@ TEST_F(GroupViewTest, TheColourSwatchShowsTheGroupsColourItself)
     m_pane->resize(320, 600);
     m_pane->show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return m_pane->Tree()->viewport()->isVisible(); }));
-    auto* swatch = m_pane->InfoPanel()->findChild<CColorButton*>("groupColour");
+    auto* swatch = m_pane->InfoPanel()->findChild<QPushButton*>("groupColour");
     ASSERT_NE(swatch, nullptr);
     // Every pixel inside the frame, as the screen shows the button.
     const auto inside = [&] {

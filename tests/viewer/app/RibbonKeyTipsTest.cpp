@@ -118,8 +118,9 @@ protected:
             KeyOnFocus(Qt::Key_Escape);
         ASSERT_TRUE(ProcessEventsUntil([&] { return m_focused->hasFocus(); })) << OnFocus();
     }
-    // Return on the focused button. A menu button opens its menu, where Return runs the item under the keys.
-    void ReturnOnFocus()
+    // Return (or Down) on the focused button. A menu button opens its menu, where
+    // Return runs the item under the keys.
+    void ReturnOnFocus(Qt::Key press = Qt::Key_Return)
     {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
@@ -138,7 +139,7 @@ protected:
         });
         if (menu != nullptr)
             inMenu.start();
-        QTest::keyClick(focused, Qt::Key_Return);
+        QTest::keyClick(focused, press);
         if (menu != nullptr) {
             EXPECT_TRUE(ProcessEventsUntil([&] { return menuSeen; })) << "the menu of " << Describe(focused) << " opens";
         }
@@ -454,6 +455,16 @@ TEST_F(RibbonKeyTipsTest, ACollapsedPanelOpensByKeysAndItsEndsLeadOnAlongTheTab)
         KeyOnFocus(opens);
         ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
         EXPECT_EQ(OnFocus(), "補助表示");
+        if (opens == Qt::Key_Down) {
+            // Down on a menu button opens its menu.
+            m_sent.clear();
+            ReturnOnFocus(Qt::Key_Down);
+            ASSERT_EQ(m_sent.size(), 1u);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !tools->Popup()->isVisible(); }));
+            KeyOnFocus(Qt::Key_Down);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
+            ASSERT_EQ(OnFocus(), "補助表示");
+        }
         KeyOnFocus(Qt::Key_Right);
         EXPECT_EQ(OnFocus(), "深度");
         KeyOnFocus(Qt::Key_Left);

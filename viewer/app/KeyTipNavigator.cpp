@@ -172,3 +172,22 @@ KeyTipNavigator::Step KeyTipNavigator::Interrupted()
 {
     return Hide(false);
 }
+
+int KeyTipNavigator::ArrowStep(const std::vector<bool>& usable, int from, int direction, bool comeRound)
+{
+    const int count = static_cast<int>(usable.size());
+    if (from < 0 || from >= count)
+        return comeRound ? from : -1;
+    const int step = direction < 0 ? -1 : 1;
+    for (int i = from + step;; i += step) {
+        if (i < 0 || i >= count) {
+            if (!comeRound)
+                return -1;
+            i = (i + count) % count;
+        }
+        if (i == from)
+            return from;
+        if (usable[static_cast<std::size_t>(i)])
+            return i;
+    }
+}

@@ -9,6 +9,9 @@ struct RibbonCategoryDef;
 // tabs); a tab's letter opens that tab and shows the letters of its panels; a
 // command's letter runs it and a panel's letter opens the panel, ending the tips.
 // Escape steps back one level, Alt again or a click ends the tips at once.
+// Once the keyboard is on a button, the arrow keys walk the open tab's buttons and
+// come round at either end; in a collapsed panel's pop-up they walk its buttons and
+// go on along the tab past the pop-up's ends.
 class KeyTipNavigator {
 public:
     enum class Level { Off, Armed, TabRow, Category };
@@ -57,6 +60,12 @@ public:
     //! Every tip of a level: the tab row's, or one category's panels.
     std::vector<Tip> TabRowTips() const;
     std::vector<Tip> CategoryTips(int category) const;
+
+    //! The arrow keys' step along a row of buttons: the next usable one after `from`
+    //! towards `direction` (+1 right, -1 left). With `comeRound` the step goes on past
+    //! either end from the other, and is `from` itself when no other is usable; without
+    //! it, -1 when no usable button is left before the end.
+    static int ArrowStep(const std::vector<bool>& usable, int from, int direction, bool comeRound);
 
 private:
     Step Hide(bool consumed);

@@ -1,5 +1,6 @@
 #include "viewer/app/RibbonBar.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "viewer/app/CommandRouter.h"
+#include "viewer/app/KeyTipNavigator.h"
 #include "viewer/app/RibbonIcons.h"
 #include "viewer/app/RibbonKeyTips.h"
 #include "viewer/app/RibbonLayout.h"
@@ -44,6 +46,28 @@ void StyleLargeButton(QToolButton* button)
     QPalette palette = button->palette();
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(kDisabledGrey, kDisabledGrey, kDisabledGrey));
     button->setPalette(palette);
+}
+
+// The buttons of a layout and of the widgets in it, in the layout's order.
+void CollectButtons(const QLayout* layout, std::vector<QAbstractButton*>& buttons)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                buttons.push_back(button);
+            else if (const QLayout* inner = widget->layout())
+                CollectButtons(inner, buttons);
+        } else if (const QLayout* inner = item->layout()) {
+            CollectButtons(inner, buttons);
+        }
+    }
+}
+
+bool IsMenuButton(const QAbstractButton* button)
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    return tool != nullptr && tool->menu() != nullptr;
 }
 
 QFrame* MakeSeparator(QWidget* parent)
@@ -128,6 +152,31 @@ void RibbonPanel::OpenPopup()
     }
     m_popup->move(at);
     m_popup->show();
+}
+
+void RibbonPanel::OpenWithKeyboard()
+{
+    OpenPopup();
+    // The keyboard goes on in the panel: the arrow keys walk its buttons, Return or Space presses one.
+    for (QAbstractButton* button : Buttons()) {
+        if (TakesKeys(button)) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            break;
+        }
+    }
+}
+
+std::vector<QAbstractButton*> RibbonPanel::Buttons() const
+{
+    std::vector<QAbstractButton*> buttons;
+    if (const QLayout* layout = m_body->layout())
+        CollectButtons(layout, buttons);
+    return buttons;
+}
+
+bool RibbonPanel::TakesKeys(const QAbstractButton* button)
+{
+    return button->isEnabled() && !button->isHidden() && (button->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 void RibbonPanel::ClosePopup()
@@ -244,7 +293,7 @@ QWidget* RibbonBar::MakeCategory(const std::vector<RibbonPanelDef>& panels, std:
     return page;
 }
 
-RibbonPanel* RibbonBar::PanelOf(const QToolButton* button) const
+RibbonPanel* RibbonBar::PanelOf(const QWidget* button) const
 {
     for (const auto& panels : m_panels)
         for (RibbonPanel* panel : panels)
@@ -336,16 +385,30 @@ QToolButton* RibbonBar::MakeButton(const QString& text, unsigned id, QWidget* pa
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        if (auto* button = qobject_cast<QToolButton*>(watched))
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
             return OnButtonKey(button, static_cast<const QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 
-bool RibbonBar::OnButtonKey(QToolButton* button, const QKeyEvent* key)
+bool RibbonBar::OnButtonKey(QAbstractButton* button, const QKeyEvent* key)
 {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    switch (key->key()) {
+    const bool press = key->type() == QEvent::KeyPress;
+    const int k = key->key();
+    const bool presses = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
+    // A collapsed panel opens with Return, Space or Down, the keys then on its first button.
+    if (RibbonPanel* collapsed = CollapsedPanelOf(button); collapsed != nullptr && (presses || k == Qt::Key_Down)) {
+        if (press && !key->isAutoRepeat())
+            collapsed->OpenWithKeyboard();
+        return true;
+    }
+    switch (k) {
+    case Qt::Key_Down:
+        if (!IsMenuButton(button))
+            break;
+        // Down opens a menu button's menu, as Return does.
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         // Return presses the button as Space does, menu buttons included.
@@ -354,14 +417,78 @@ bool RibbonBar::OnButtonKey(QToolButton* button, const QKeyEvent* key)
         return true;
     }
     case Qt::Key_Escape:
-        if (key->type() == QEvent::KeyPress) {
+        if (press) {
             if (RibbonPanel* panel = PanelOf(button)) panel->ClosePopup();
             emit KeyboardLeft();
         }
         return true;
     default:
-        return false;
+        break;
     }
+    if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down)
+        return false;
+    // The arrows stay on the ribbon's buttons: never off to the tab bar or another widget.
+    if (PopupHolding(button) == nullptr && TabRow(button).empty())
+        return false;
+    if (press)
+        MoveAlong(button, k == Qt::Key_Left || k == Qt::Key_Up ? -1 : 1);
+    return true;
+}
+
+void RibbonBar::MoveAlong(QAbstractButton* button, int direction)
+{
+    RibbonPanel* popup = PopupHolding(button);
+    const std::vector<QAbstractButton*> row = popup != nullptr ? popup->Buttons() : TabRow(button);
+    const auto at = std::find(row.begin(), row.end(), button);
+    if (at == row.end())
+        return;
+    std::vector<bool> usable;
+    for (const QAbstractButton* each : row)
+        usable.push_back(RibbonPanel::TakesKeys(each));
+    const int next = KeyTipNavigator::ArrowStep(usable, static_cast<int>(at - row.begin()), direction, popup == nullptr);
+    if (next >= 0) {
+        row[static_cast<std::size_t>(next)]->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Past a pop-up's end it closes, and the keys go on along the tab from the panel's button.
+    popup->ClosePopup();
+    MoveAlong(popup->CollapsedButton(), direction);
+}
+
+std::vector<QAbstractButton*> RibbonBar::TabRow(const QAbstractButton* button) const
+{
+    for (const auto& panels : m_panels) {
+        std::vector<QAbstractButton*> row;
+        for (const RibbonPanel* panel : panels) {
+            if (panel->Collapsed()) {
+                row.push_back(panel->CollapsedButton());
+            } else {
+                const std::vector<QAbstractButton*> buttons = panel->Buttons();
+                row.insert(row.end(), buttons.begin(), buttons.end());
+            }
+        }
+        if (std::find(row.begin(), row.end(), button) != row.end())
+            return row;
+    }
+    return {};
+}
+
+RibbonPanel* RibbonBar::PopupHolding(const QAbstractButton* button) const
+{
+    for (const auto& panels : m_panels)
+        for (RibbonPanel* panel : panels)
+            if (panel->Collapsed() && panel->Body()->isAncestorOf(button))
+                return panel;
+    return nullptr;
+}
+
+RibbonPanel* RibbonBar::CollapsedPanelOf(const QAbstractButton* button) const
+{
+    for (const auto& panels : m_panels)
+        for (RibbonPanel* panel : panels)
+            if (panel->Collapsed() && panel->CollapsedButton() == button)
+                return panel;
+    return nullptr;
 }
 
 void RibbonBar::UpdateCommandUi(const CommandRouter& router)

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CommandRouter;
+class QAbstractButton;
 class QAction;
 class QKeyEvent;
 class QStackedWidget;
@@ -39,6 +40,13 @@ public:
     void ClosePopup();
     //! Opens the pop-up of a collapsed panel; a panel shown whole is open already.
     void OpenPopup();
+    //! Opens the panel for the keyboard: the pop-up if collapsed, the keys on its first usable button.
+    void OpenWithKeyboard();
+
+    //! The panel's buttons as its row shows them, left to right.
+    std::vector<QAbstractButton*> Buttons() const;
+    //! A button the keyboard can stand on: enabled, not hidden, taking focus by keys.
+    static bool TakesKeys(const QAbstractButton* button);
 
 private:
     QWidget* m_body = nullptr;
@@ -70,7 +78,7 @@ public:
     QStackedWidget* Pages() const { return m_pages; }
     const std::vector<RibbonPanel*>& PanelsOf(int category) const { return m_panels[static_cast<std::size_t>(category)]; }
     //! The panel holding a button, or null.
-    RibbonPanel* PanelOf(const QToolButton* button) const;
+    RibbonPanel* PanelOf(const QWidget* button) const;
     //! Shows a category and lays it out for the present width.
     void ShowCategory(int category);
     //! The letters Alt shows over the tab row and the panels.
@@ -84,14 +92,23 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Return and Escape on a focused button (reached by its key tips or Tab).
+    // Return, Escape and the arrow keys on a focused button (reached by its key tips or Tab).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* MakeCategory(const std::vector<RibbonPanelDef>& panels, std::vector<RibbonPanel*>& made);
     QToolButton* MakeButton(const QString& text, unsigned id, QWidget* parent);
     void Trigger(QToolButton* button, unsigned id);
-    bool OnButtonKey(QToolButton* button, const QKeyEvent* key);
+    bool OnButtonKey(QAbstractButton* button, const QKeyEvent* key);
+    //! The arrow keys: the next usable button along the pop-up or the tab the button is in.
+    void MoveAlong(QAbstractButton* button, int direction);
+    //! The buttons of the button's tab in the arrows' order, each collapsed panel as its
+    //! one button; empty when the button is none of them.
+    std::vector<QAbstractButton*> TabRow(const QAbstractButton* button) const;
+    //! The collapsed panel whose pop-up holds a button, or null.
+    RibbonPanel* PopupHolding(const QAbstractButton* button) const;
+    //! The collapsed panel a button stands for, or null.
+    RibbonPanel* CollapsedPanelOf(const QAbstractButton* button) const;
     //! Collapses, from the right, the panels of every category that do not fit.
     void FitPanels();
     int MakeSeparatorWidth() const;

@@ -161,15 +161,7 @@ void RibbonKeyTips::OpenPanel(int category, int panel)
     const std::vector<RibbonPanel*>& panels = m_ribbon->PanelsOf(category);
     if (panel < 0 || static_cast<std::size_t>(panel) >= panels.size())
         return;
-    RibbonPanel* opened = panels[static_cast<std::size_t>(panel)];
-    opened->OpenPopup();
-    // The keyboard goes on in the panel: Tab walks its buttons, Space presses one.
-    for (QToolButton* button : opened->Body()->findChildren<QToolButton*>()) {
-        if (button->isEnabled()) {
-            button->setFocus(Qt::ShortcutFocusReason);
-            break;
-        }
-    }
+    panels[static_cast<std::size_t>(panel)]->OpenWithKeyboard();
 }
 
 QPoint RibbonKeyTips::AnchorOf(const KeyTipNavigator::Tip& tip) const

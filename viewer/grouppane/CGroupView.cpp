@@ -6,7 +6,9 @@
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/commands/SceneCounters.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/ColorDialogService.h"
+#include "viewer/dialogs/ColorRef.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/grouppane/CGroupPropDlg.h"
 #include "viewer/grouppane/CGroupRenameDlg.h"
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -45,8 +46,6 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 constexpr int kSlotRole = Qt::UserRole + 2;
 constexpr int kCheckedRole = Qt::UserRole + 3;
-
-QColor FromColorRef(COLORREF c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
 // The pane commands' prompts: the status bar's line, then the short tip.
 struct CommandPrompt {
@@ -153,7 +152,7 @@ CGroupInfoDlg::CGroupInfoDlg(QWidget* parent) : QWidget(parent)
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_name = new CElidedLabel(this);
     m_remark = new CElidedLabel(this);
-    m_colour = new QPushButton(this);
+    m_colour = new CColorButton(this);
     m_colour->setObjectName("groupColour");
     m_colour->setFixedSize(40, 18);
     m_element = new CElidedLabel(this);
@@ -161,7 +160,7 @@ CGroupInfoDlg::CGroupInfoDlg(QWidget* parent) : QWidget(parent)
     form->addRow("備考：", m_remark);
     form->addRow("グループ色：", m_colour);
     form->addRow("要素名：", m_element);
-    connect(m_colour, &QPushButton::clicked, this, &CGroupInfoDlg::OnColorButton);
+    connect(m_colour, &CColorButton::clicked, this, &CGroupInfoDlg::OnColorButton);
     Clear();
 }
 
@@ -169,7 +168,7 @@ void CGroupInfoDlg::OnColorButton()
 {
     if (const auto chosen = ChooseColor(m_shownColour, this)) {
         m_shownColour = *chosen;
-        m_colour->setStyleSheet(QString("background-color: %1").arg(FromColorRef(*chosen).name()));
+        m_colour->SetColor(*chosen);
         emit ColourChosen(*chosen);
     }
 }
@@ -177,12 +176,11 @@ void CGroupInfoDlg::OnColorButton()
 void CGroupInfoDlg::ShowGroup(const std::string& name, const std::string& remark, COLORREF colourRef, const std::string& element)
 {
     m_shownColour = colourRef;
-    const QColor colour = FromColorRef(colourRef);
     m_colour->setEnabled(true);
     m_name->SetFullText(QString::fromStdString(name));
     m_remark->SetFullText(QString::fromStdString(remark));
     m_element->SetFullText(QString::fromStdString(element));
-    m_colour->setStyleSheet(QString("background-color: %1").arg(colour.name()));
+    m_colour->SetColor(colourRef);
 }
 
 void CGroupInfoDlg::Clear()
@@ -191,7 +189,9 @@ void CGroupInfoDlg::Clear()
     m_remark->SetFullText({});
     m_element->SetFullText({});
     m_colour->setEnabled(false);
-    m_colour->setStyleSheet({});
+    // No group shown: the swatch takes the button face.
+    m_shownColour = ColorRef::FromQColor(m_colour->palette().color(QPalette::Button));
+    m_colour->SetColor(m_shownColour);
 }
 
 QString CGroupInfoDlg::NameText() const { return m_name->FullText(); }
@@ -347,7 +347,7 @@ void CGroupView::RebuildTree(CModelDataMng& store)
             item->setToolTip(0, text);
         }
         if (node.key.kind == NodeKind::Group) {
-            const QColor colour = FromColorRef(colours[node.key.group]);
+            const QColor colour = ColorRef::ToQColor(colours[node.key.group]);
             if (item->data(0, Qt::DecorationRole).value<QIcon>().cacheKey() == 0 || item->data(0, Qt::UserRole + 4).value<QColor>() != colour) {
                 item->setIcon(0, grouppane::GroupImageWithSwatch(ImageOf(node.image), colour));
                 item->setData(0, Qt::UserRole + 4, colour);

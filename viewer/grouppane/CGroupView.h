@@ -24,7 +24,7 @@
 #include <vector>
 
 class CModelViewerView;
-class QPushButton;
+class CColorButton;
 
 namespace grouppane {
 inline constexpr unsigned kPaneId = 35000;
@@ -97,7 +97,7 @@ private:
     CElidedLabel* m_name;
     CElidedLabel* m_remark;
     CElidedLabel* m_element;
-    QPushButton* m_colour;
+    CColorButton* m_colour;
 };
 
 class CGroupView : public QWidget {

@@ -109,7 +109,7 @@ TEST(KeyTipNavigatorTest, ATabsLetterOpensItsPanelsLettersAndEscapeStepsBack)
     EXPECT_EQ(step.what, Do::OpenCategory);
     EXPECT_EQ(step.category, home);
     EXPECT_EQ(navigator.ShownCategory(), home);
-    EXPECT_EQ(Letters(navigator.ShownTips()), "DIF");
+    EXPECT_EQ(Letters(navigator.ShownTips()), "DIWFCL");
     // At this level the tab row's letters are not there: A does nothing and is swallowed.
     step = navigator.LetterPressed('A');
     EXPECT_EQ(step.what, Do::Nothing);
@@ -144,7 +144,8 @@ TEST(KeyTipNavigatorTest, APanelsLetterOpensThatPanelAndEndsTheTips)
         char panelLetter;
     };
     const Case cases[] = {
-        {"ホーム", 'H', "ファイル", 'D'}, {"ホーム", 'H', "表示方向", 'I'}, {"ホーム", 'H', "面の表示", 'F'},
+        {"ホーム", 'H', "ファイル", 'D'}, {"ホーム", 'H', "表示方向", 'I'}, {"ホーム", 'H', "表示スイッチ", 'W'},
+        {"ホーム", 'H', "面の表示", 'F'}, {"ホーム", 'H', "点群表示", 'C'},   {"ホーム", 'H', "ツール", 'L'},
         {"編集", 'E', "ファイル", 'X'},   {"編集", 'E', "選択", 'S'},       {"編集", 'E', "TIN", 'T'},
         {"編集", 'E', "点群フィルタ", 'P'}, {"編集", 'E', "ホスト連携", 'O'},
     };
@@ -190,6 +191,7 @@ TEST(KeyTipNavigatorTest, AltAgainAClickOrAnotherKeyEndsTheTipsAtAnyLevel)
 
 // One letter, one meaning: the tab row's letters differ, each tab's panel letters
 // differ, and the 編集 tab's letters are its own, none of the ホーム tab's or the tab row's.
+// Every panel of every tab has one: a collapsed panel is reached by it.
 TEST(KeyTipNavigatorTest, NoLetterIsGivenTwice)
 {
     const KeyTipNavigator navigator;
@@ -205,9 +207,45 @@ TEST(KeyTipNavigatorTest, NoLetterIsGivenTwice)
         for (const KeyTipNavigator::Tip& tip : navigator.CategoryTips(static_cast<int>(c)))
             EXPECT_TRUE(used.insert(tip.letter).second) << "category " << c << ": " << tip.letter;
     }
-    EXPECT_EQ(navigator.CategoryTips(CategoryNamed("編集")).size(),
-              RibbonLayout::Categories()[static_cast<std::size_t>(CategoryNamed("編集"))].panels.size())
-        << "every panel of 編集 has a letter";
+    for (std::size_t c = 0; c < categories; ++c)
+        EXPECT_EQ(navigator.CategoryTips(static_cast<int>(c)).size(), RibbonLayout::Categories()[c].panels.size())
+            << "every panel of " << RibbonLayout::Categories()[c].name << " has a letter";
+}
+
+// The arrow keys along a row of buttons: the next usable one. Along a tab they come
+// round past either end and stay put where no other button is usable; in a pop-up
+// they run out at its ends (-1), where the tab takes over.
+TEST(KeyTipNavigatorTest, TheArrowsWalkTheUsableButtonsOfARow)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> usable;
+        int from;
+        int direction;
+        bool comeRound;
+        int expected;
+    };
+    const Case cases[] = {
+        {"right to the next", {true, true, true}, 0, +1, true, 1},
+        {"left to the previous", {true, true, true}, 2, -1, true, 1},
+        {"right past the last to the first", {true, true, true}, 2, +1, true, 0},
+        {"left past the first to the last", {true, true, true}, 0, -1, true, 2},
+        {"over disabled buttons", {true, false, false, true}, 0, +1, true, 3},
+        {"round and over disabled buttons", {false, true, true, false}, 2, +1, true, 1},
+        {"left round over a disabled last", {true, true, false}, 0, -1, true, 1},
+        {"the only usable button stays", {false, true, false}, 1, +1, true, 1},
+        {"a row of one", {true}, 0, -1, true, 0},
+        {"a pop-up: right to the next", {true, true, true}, 0, +1, false, 1},
+        {"a pop-up: over a disabled one", {true, false, true}, 2, -1, false, 0},
+        {"a pop-up: right past the last runs out", {true, true}, 1, +1, false, -1},
+        {"a pop-up: left past the first runs out", {true, true}, 0, -1, false, -1},
+        {"a pop-up: only disabled ones left", {true, true, false}, 1, +1, false, -1},
+        {"a pop-up of one", {true}, 0, +1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyTipNavigator::ArrowStep(c.usable, c.from, c.direction, c.comeRound), c.expected);
+    }
 }
 
 }  // namespace

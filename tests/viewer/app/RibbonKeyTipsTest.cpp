@@ -2,20 +2,26 @@
 // widget, the letters drawn over the ribbon, A opening the About box, a tab's
 // letter showing its panels' letters, Escape stepping back, and keys that are
 // not the tips' own reaching the focused widget untouched. On a button the tips
-// reached, Return and Space run it and Escape gives the keys back to the view. With TESSARA_SCREENSHOT_DIR
-// set, the ribbon with the 編集 tab's letters and with the tab row's is kept there.
+// reached, Return and Space run it and Escape gives the keys back to the view.
+// At any width every button of both tabs is reached and run by keys alone: the
+// arrows walk a tab's buttons round, a collapsed panel among them, and never
+// leave them for the tab bar. With TESSARA_SCREENSHOT_DIR set, the ribbon with
+// the 編集 tab's letters and with the tab row's is kept there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +35,7 @@
 #include "viewer/app/CMainFrame.h"
 #include "viewer/app/RibbonBar.h"
 #include "viewer/app/RibbonKeyTips.h"
+#include "viewer/app/RibbonLayout.h"
 
 namespace {
 
@@ -72,7 +79,84 @@ protected:
         return letters;
     }
 
+    // Every command of the ribbon gets a handler, so that every button is usable;
+    // the ids the ribbon sends are kept in order.
+    void EnableEveryCommand()
+    {
+        for (const RibbonCategoryDef& category : RibbonLayout::Categories())
+            for (const RibbonPanelDef& panel : category.panels)
+                for (const RibbonButtonDef& button : panel.buttons) {
+                    m_appCommands.On(button.id, [] {});
+                    for (const RibbonButtonDef& item : button.menu)
+                        m_appCommands.On(item.id, [] {});
+                }
+        QObject::connect(&Ribbon(), &RibbonBar::CommandTriggered, [this](unsigned id) { m_sent.push_back(id); });
+    }
+    // A key to the widget that has the keyboard now.
+    void KeyOnFocus(Qt::Key key)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key);
+    }
+    // What the keyboard stands on: a button's caption, a collapsed panel's name with
+    // its "-collapsed", or the widget's class for anything else.
+    static std::string Describe(const QWidget* widget)
+    {
+        if (widget == nullptr)
+            return "nothing";
+        if (const auto* button = qobject_cast<const QToolButton*>(widget))
+            return widget->objectName().endsWith("-collapsed") ? widget->objectName().toStdString()
+                                                                 : button->text().toStdString();
+        return widget->metaObject()->className();
+    }
+    std::string OnFocus() { return Describe(QApplication::focusWidget()); }
+    // The keys back to the view: Escape on a ribbon button.
+    void BackToTheView()
+    {
+        if (!m_focused->hasFocus())
+            KeyOnFocus(Qt::Key_Escape);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return m_focused->hasFocus(); })) << OnFocus();
+    }
+    // Return (or Down) on the focused button. A menu button opens its menu, where
+    // Return runs the item under the keys.
+    void ReturnOnFocus(Qt::Key press = Qt::Key_Return)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const auto* tool = qobject_cast<QToolButton*>(focused);
+        QMenu* menu = tool != nullptr ? tool->menu() : nullptr;
+        bool menuSeen = false;
+        QTimer inMenu;
+        inMenu.setInterval(10);
+        QObject::connect(&inMenu, &QTimer::timeout, [&] {
+            if (menuSeen || QApplication::activePopupWidget() != menu)
+                return;
+            menuSeen = true;
+            if (menu->activeAction() == nullptr)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        if (menu != nullptr)
+            inMenu.start();
+        QTest::keyClick(focused, press);
+        if (menu != nullptr) {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return menuSeen; })) << "the menu of " << Describe(focused) << " opens";
+        }
+    }
+    // The ids a button sends: its own, or its menu's items'.
+    static std::vector<unsigned> IdsOf(const RibbonButtonDef& def)
+    {
+        if (def.menu.empty())
+            return {def.id};
+        std::vector<unsigned> ids;
+        for (const RibbonButtonDef& item : def.menu)
+            ids.push_back(item.id);
+        return ids;
+    }
+
     CommandMap m_appCommands;
+    std::vector<unsigned> m_sent;
     std::unique_ptr<CMainFrame> m_frame;
     QLineEdit* m_focused = nullptr;
 };
@@ -140,7 +224,7 @@ TEST_F(RibbonKeyTipsTest, ATabsLetterShowsItsPanelsLettersAndEscapeStepsBack)
         Ribbon().grab().save(QString::fromUtf8(dir) + "/ribbon-keytips-tabs.png");
     Key(Qt::Key_H);
     EXPECT_EQ(Ribbon().Tabs()->currentIndex(), 0);
-    EXPECT_EQ(Letters(), "DIF");
+    EXPECT_EQ(Letters(), "DIWFCL");
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
     EXPECT_EQ(Letters(), "");
@@ -179,7 +263,7 @@ TEST_F(RibbonKeyTipsTest, APanelsLetterOpensACollapsedPanel)
     ASSERT_TRUE(surfaces->Collapsed()) << "a narrow window collapses the panel";
     Alt();
     Key(Qt::Key_H);
-    ASSERT_EQ(Letters(), "DIF");
+    ASSERT_EQ(Letters(), "DIWFCL");
     Key(Qt::Key_F);
     EXPECT_EQ(Letters(), "");
     EXPECT_TRUE(ProcessEventsUntil([&] { return surfaces->Popup()->isVisible(); }));
@@ -255,6 +339,222 @@ TEST_F(RibbonKeyTipsTest, ReturnAndSpaceRunTheFocusedButtonAndEscapeGivesTheKeys
         Key(Qt::Key_E);
         EXPECT_EQ(m_focused->text(), "e");
         EXPECT_EQ(Ribbon().Tabs()->currentIndex(), 0);
+    }
+}
+
+// Every button of both tabs, at a wide and two narrow widths, reached from Alt by
+// its tab's letter, its panel's letter and Right, and run by Return: in a
+// collapsed panel's pop-up where the panel is collapsed, the item under the keys
+// where the button opens a menu.
+TEST_F(RibbonKeyTipsTest, EveryButtonOfBothTabsRunsByKeysAloneAtAnyWidth)
+{
+    EnableEveryCommand();
+    const auto& categories = RibbonLayout::Categories();
+    for (const int width : {1280, 700, 420}) {
+        Show(width);
+        m_frame->UpdateCommandUi();
+        for (std::size_t c = 0; c < categories.size(); ++c) {
+            const RibbonCategoryDef& category = categories[c];
+            for (std::size_t p = 0; p < category.panels.size(); ++p) {
+                const RibbonPanelDef& panel = category.panels[p];
+                ASSERT_NE(panel.keyTip, nullptr) << panel.name;
+                RibbonPanel* shown = Ribbon().PanelsOf(static_cast<int>(c))[p];
+                for (std::size_t b = 0; b < panel.buttons.size(); ++b) {
+                    const RibbonButtonDef& button = panel.buttons[b];
+                    SCOPED_TRACE(std::to_string(width) + " px, " + category.name + " " + panel.name + " " + button.text);
+                    BackToTheView();
+                    Alt();
+                    Key(static_cast<Qt::Key>(category.keyTip[0]));
+                    Key(static_cast<Qt::Key>(panel.keyTip[0]));
+                    if (shown->Collapsed()) {
+                        ASSERT_TRUE(ProcessEventsUntil([&] { return shown->Popup()->isVisible(); }));
+                    }
+                    for (std::size_t right = 0; right < b; ++right)
+                        KeyOnFocus(Qt::Key_Right);
+                    ASSERT_EQ(OnFocus(), button.text);
+                    m_sent.clear();
+                    ReturnOnFocus();
+                    ASSERT_TRUE(ProcessEventsUntil([&] { return !m_sent.empty(); }));
+                    const std::vector<unsigned> ids = IdsOf(button);
+                    EXPECT_NE(std::find(ids.begin(), ids.end(), m_sent.front()), ids.end()) << m_sent.front();
+                    EXPECT_FALSE(shown->Popup()->isVisible());
+                }
+            }
+        }
+    }
+}
+
+// The arrows walk the open tab's buttons, a collapsed panel as its one button,
+// and come round at either end; the focus never reaches the tab bar, so after
+// Escape the keys are the view's and no arrow switches the tab.
+TEST_F(RibbonKeyTipsTest, TheArrowsWalkATabsButtonsRoundAndNeverReachTheTabBar)
+{
+    EnableEveryCommand();
+    const auto& categories = RibbonLayout::Categories();
+    for (const int width : {1280, 700}) {
+        Show(width);
+        m_frame->UpdateCommandUi();
+        for (std::size_t c = 0; c < categories.size(); ++c) {
+            SCOPED_TRACE(std::to_string(width) + " px, " + categories[c].name);
+            ASSERT_FALSE(Ribbon().PanelsOf(static_cast<int>(c)).front()->Collapsed());
+            // The row as the tab shows it now.
+            std::vector<std::string> row;
+            for (std::size_t p = 0; p < categories[c].panels.size(); ++p) {
+                const RibbonPanelDef& panel = categories[c].panels[p];
+                if (Ribbon().PanelsOf(static_cast<int>(c))[p]->Collapsed())
+                    row.push_back(std::string(panel.name) + "-collapsed");
+                else
+                    for (const RibbonButtonDef& button : panel.buttons)
+                        row.push_back(button.text);
+            }
+            BackToTheView();
+            Alt();
+            Key(static_cast<Qt::Key>(categories[c].keyTip[0]));
+            Key(static_cast<Qt::Key>(categories[c].panels.front().keyTip[0]));
+            std::vector<std::string> walked{OnFocus()};
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                KeyOnFocus(Qt::Key_Right);
+                walked.push_back(OnFocus());
+            }
+            std::vector<std::string> expected = row;
+            expected.push_back(row.front());
+            EXPECT_EQ(walked, expected);
+            KeyOnFocus(Qt::Key_Left);
+            EXPECT_EQ(OnFocus(), row.back());
+            KeyOnFocus(Qt::Key_Up);
+            EXPECT_EQ(OnFocus(), row[row.size() - 2]);
+            BackToTheView();
+            KeyOnFocus(Qt::Key_Right);
+            KeyOnFocus(Qt::Key_Left);
+            EXPECT_EQ(Ribbon().Tabs()->currentIndex(), static_cast<int>(c)) << "the arrows are the view's";
+        }
+    }
+}
+
+// Down, Return or Space on a collapsed panel opens it with the keys on its first
+// button; the arrows walk the pop-up's buttons and, past either end, close it and
+// go on along the tab. With every panel collapsed the arrows still reach them all.
+TEST_F(RibbonKeyTipsTest, ACollapsedPanelOpensByKeysAndItsEndsLeadOnAlongTheTab)
+{
+    EnableEveryCommand();
+    Show(700);
+    m_frame->UpdateCommandUi();
+    RibbonPanel* points = Ribbon().PanelsOf(0)[4];
+    RibbonPanel* tools = Ribbon().PanelsOf(0)[5];
+    ASSERT_EQ(tools->objectName(), "ツール");
+    ASSERT_TRUE(points->Collapsed());
+    ASSERT_TRUE(tools->Collapsed());
+    for (const Qt::Key opens : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(opens));
+        BackToTheView();
+        Alt();
+        Key(Qt::Key_H);
+        Key(Qt::Key_D);
+        KeyOnFocus(Qt::Key_Left);
+        ASSERT_EQ(OnFocus(), "ツール-collapsed");
+        KeyOnFocus(opens);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
+        EXPECT_EQ(OnFocus(), "補助表示");
+        if (opens == Qt::Key_Down) {
+            // Down on a menu button opens its menu.
+            m_sent.clear();
+            ReturnOnFocus(Qt::Key_Down);
+            ASSERT_EQ(m_sent.size(), 1u);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !tools->Popup()->isVisible(); }));
+            KeyOnFocus(Qt::Key_Down);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
+            ASSERT_EQ(OnFocus(), "補助表示");
+        }
+        KeyOnFocus(Qt::Key_Right);
+        EXPECT_EQ(OnFocus(), "深度");
+        KeyOnFocus(Qt::Key_Left);
+        KeyOnFocus(Qt::Key_Left);
+        EXPECT_EQ(OnFocus(), "点群表示-collapsed");
+        EXPECT_FALSE(tools->Popup()->isVisible());
+    }
+    KeyOnFocus(Qt::Key_Right);
+    KeyOnFocus(Qt::Key_Down);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
+    for (int i = 0; i < 6; ++i)
+        KeyOnFocus(Qt::Key_Right);
+    EXPECT_EQ(OnFocus(), "ｸﾞﾙｰﾌﾟ 一覧");
+    EXPECT_TRUE(tools->Popup()->isVisible());
+    KeyOnFocus(Qt::Key_Right);
+    EXPECT_EQ(OnFocus(), "開く") << "past the pop-up's end, round the tab";
+    EXPECT_FALSE(tools->Popup()->isVisible());
+
+    // Every panel collapsed: from ファイル's pop-up along the panels and back.
+    Show(150);
+    m_frame->UpdateCommandUi();
+    for (const RibbonPanel* panel : Ribbon().PanelsOf(0))
+        ASSERT_TRUE(panel->Collapsed()) << panel->objectName().toStdString();
+    BackToTheView();
+    Alt();
+    Key(Qt::Key_H);
+    Key(Qt::Key_D);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().PanelsOf(0)[0]->Popup()->isVisible(); }));
+    std::vector<std::string> walked{OnFocus()};
+    for (int i = 0; i < 7; ++i) {
+        KeyOnFocus(Qt::Key_Right);
+        walked.push_back(OnFocus());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"開く", "設定", "表示方向-collapsed", "表示スイッチ-collapsed",
+                                                "面の表示-collapsed", "点群表示-collapsed", "ツール-collapsed",
+                                                "ファイル-collapsed"}));
+    KeyOnFocus(Qt::Key_Down);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().PanelsOf(0)[0]->Popup()->isVisible(); }));
+    KeyOnFocus(Qt::Key_Left);
+    EXPECT_EQ(OnFocus(), "ツール-collapsed");
+}
+
+// In a window narrow enough to collapse 点群表示 and ツール, the keys from Alt
+// reach and run 高さ (by the arrows and Down) and ｸﾞﾙｰﾌﾟ 一覧 (by the panel's letter
+// and Right), each doing what it does.
+TEST_F(RibbonKeyTipsTest, ANarrowWindowsKeysRunTheButtonsOfCollapsedPanels)
+{
+    constexpr unsigned kByHeight = 32804;
+    int byHeight = 0;
+    m_appCommands.On(kByHeight, [&] { ++byHeight; });
+    EnableEveryCommand();
+    for (const int width : {700, 420}) {
+        SCOPED_TRACE(std::to_string(width) + " px");
+        Show(width);
+        m_frame->UpdateCommandUi();
+        RibbonPanel* points = Ribbon().PanelsOf(0)[4];
+        RibbonPanel* tools = Ribbon().PanelsOf(0)[5];
+        ASSERT_EQ(points->objectName(), "点群表示");
+        ASSERT_TRUE(points->Collapsed());
+        ASSERT_TRUE(tools->Collapsed());
+
+        byHeight = 0;
+        BackToTheView();
+        Alt();
+        Key(Qt::Key_H);
+        Key(Qt::Key_D);
+        for (int i = 0; i < 20 && OnFocus() != "点群表示-collapsed"; ++i)
+            KeyOnFocus(Qt::Key_Right);
+        ASSERT_EQ(OnFocus(), "点群表示-collapsed");
+        KeyOnFocus(Qt::Key_Down);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return points->Popup()->isVisible(); }));
+        ASSERT_EQ(OnFocus(), "高さ");
+        KeyOnFocus(Qt::Key_Return);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return byHeight == 1; }));
+        EXPECT_FALSE(points->Popup()->isVisible());
+
+        QDockWidget* pane = m_frame->GroupPane();
+        for (const bool shownBefore : {pane->isVisible(), !pane->isVisible()}) {
+            BackToTheView();
+            Alt();
+            Key(Qt::Key_H);
+            Key(Qt::Key_L);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return tools->Popup()->isVisible(); }));
+            for (int i = 0; i < 10 && OnFocus() != "ｸﾞﾙｰﾌﾟ 一覧"; ++i)
+                KeyOnFocus(Qt::Key_Right);
+            ASSERT_EQ(OnFocus(), "ｸﾞﾙｰﾌﾟ 一覧");
+            KeyOnFocus(Qt::Key_Space);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return pane->isVisible() != shownBefore; }));
+            EXPECT_FALSE(tools->Popup()->isVisible());
+        }
     }
 }
 

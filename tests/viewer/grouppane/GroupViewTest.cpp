@@ -1,6 +1,8 @@
 #include "viewer/grouppane/CGroupView.h"
 
+#include "viewer/dialogs/ColorRef.h"
 #include "viewer/dialogs/DialogRunner.h"
+#include "viewer/dialogs/ScriptedColorDialogs.h"
 #include "viewer/grouppane/CGroupPropDlg.h"
 #include "viewer/grouppane/CGroupRenameDlg.h"
 
@@ -12,11 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 #include <mutex>
 
 using grouptree::NodeKey;
@@ -525,4 +530,55 @@ TEST_F(GroupViewTest, NodesThatStartHiddenHaveABoxTheMouseTicks)
         EXPECT_EQ(row.flag(), 1) << text;
         EXPECT_EQ(item->checkState(0), Qt::Checked) << text;
     }
+}
+
+// The info panel's グループ色 swatch is the group's colour itself, pixel for pixel
+// inside its black frame: for the group a label click selects, for the colour the
+// swatch's own click chooses, and the button face when no group is selected.
+TEST_F(GroupViewTest, TheColourSwatchShowsTheGroupsColourItself)
+{
+    auto colours = std::make_shared<ScriptedColorDialogs>();
+    struct Restore {
+        std::shared_ptr<ColorDialogService> previous;
+        ~Restore() { ColorDialogService::Set(previous); }
+    } const restore{ColorDialogService::Set(colours)};
+    CModelDataMng& store = View().ModelStore();
+    FillScene(store).m_nColor = ColorRef::Rgb(0, 0, 255);
+    Rebuild();
+    m_pane->resize(320, 600);
+    m_pane->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_pane->Tree()->viewport()->isVisible(); }));
+    auto* swatch = m_pane->InfoPanel()->findChild<QPushButton*>("groupColour");
+    ASSERT_NE(swatch, nullptr);
+    // Every pixel inside the frame, as the screen shows the button.
+    const auto inside = [&] {
+        const QImage picture = swatch->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::set<QRgb> seen;
+        for (int y = 3; y < picture.height() - 3; ++y)
+            for (int x = 3; x < picture.width() - 3; ++x)
+                seen.insert(picture.pixel(x, y) | 0xFF000000u);
+        return seen;
+    };
+    const auto clickLabel = [&](const NodeKey& key) {
+        QTreeWidgetItem* item = m_pane->ItemOf(key);
+        ASSERT_NE(item, nullptr);
+        const QRect rect = ShownItemRect(m_pane->Tree(), item);
+        QTest::mouseClick(m_pane->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + 48, rect.center().y()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_pane->Tree()->currentItem(), item);
+    };
+
+    clickLabel(NodeKey{NodeKind::Group, GroupKey(0), 0});
+    ASSERT_TRUE(m_pane->InfoPanel()->ColourEnabled());
+    EXPECT_EQ(inside(), std::set<QRgb>{0xFF0000FFu});
+
+    colours->QueueAnswer(ColorRef::Rgb(5, 120, 255));
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_EQ(store.GetGroup(0)->m_nColor, ColorRef::Rgb(5, 120, 255));
+    EXPECT_EQ(inside(), std::set<QRgb>{qRgb(5, 120, 255)});
+
+    clickLabel(NodeKey{NodeKind::CadRoot, 0, 0});
+    EXPECT_FALSE(m_pane->InfoPanel()->ColourEnabled());
+    EXPECT_EQ(inside(), std::set<QRgb>{swatch->palette().color(QPalette::Button).rgb()});
 }

@@ -201,9 +201,13 @@ bool MarkFolderAsMade(int folderFd)
     const UniqueFd mark(
         ::openat(folderFd, kFolderMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!mark.Valid()) return false;
-    const bool written = ::write(mark.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (!written) ::unlinkat(folderFd, kFolderMarkName, 0);
-    return written;
+    const ssize_t put = ::write(mark.Get(), text.data(), text.size());
+    if (put == static_cast<ssize_t>(text.size())) return true;
+    // errno tells the caller why: a short write is a full disk.
+    const int why = put < 0 ? errno : ENOSPC;
+    ::unlinkat(folderFd, kFolderMarkName, 0);
+    errno = why;
+    return false;
 }
 
 std::optional<ProcessIdentity> FolderMaker(int folderFd)

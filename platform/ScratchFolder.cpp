@@ -24,9 +24,12 @@ void RemoveStaleFolders(int parent)
         if (name.rfind(kPrefix, 0) == 0) RemoveEndedFolder(parent, name);
 }
 
+// errno stays as the failed call left it, for callers that tell the user why.
 std::unique_ptr<ScratchFolder> Refuse(std::string* error, const std::string& why)
 {
+    const int code = errno;
     if (error) *error = why;
+    errno = code;
     return nullptr;
 }
 
@@ -65,8 +68,10 @@ std::unique_ptr<ScratchFolder> ScratchFolder::MakeIn(const std::string& parentPa
     UniqueFd folder(::openat(parentFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.Valid() || !IsPrivateFolderFd(folder.Get()) || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 ||
         !MarkFolderAsMade(folder.Get())) {
+        const int code = errno;
         ::unlinkat(parentFd.Get(), name.c_str(), AT_REMOVEDIR);
-        return Refuse(error, pattern + " cannot be made private, locked and marked");
+        errno = code;
+        return Refuse(error, pattern + " cannot be made private, locked and marked (" + std::strerror(code) + ")");
     }
     return std::unique_ptr<ScratchFolder>(new ScratchFolder(parent, name, std::move(folder)));
 }

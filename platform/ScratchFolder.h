@@ -22,7 +22,7 @@ namespace tessara {
 class ScratchFolder {
 public:
     // A new folder under TempFolder(); null when no private folder can be made there
-    // (the reason in *error).
+    // (the reason in *error, and errno as the failed call left it).
     static std::unique_ptr<ScratchFolder> Make(std::string* error = nullptr);
     // The same under parent (a private folder of this user, ending in '/').
     static std::unique_ptr<ScratchFolder> MakeIn(const std::string& parent, std::string* error = nullptr);

@@ -91,8 +91,15 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
     // user, may be writing its own dump at the same time. It goes when the export
     // ends, and a viewer killed meanwhile leaves it to the next start.
     std::string scratchError;
+    errno = 0;
     const std::unique_ptr<tessara::ScratchFolder> scratch = tessara::ScratchFolder::Make(&scratchError);
     if (!scratch) {
+        // A full or read-only temporary folder is told as such; a folder that is
+        // not private says only that it cannot be written.
+        if (errno != 0) {
+            result.failure.kind = tessara::SaveFailure::Kind::System;
+            result.failure.error = errno;
+        }
         result.error = "no scratch folder (" + scratchError + ")";
         result.temporaryFolder = tessara::TempFolder();
         tessara::Log("LAS export to %s failed: %s", path.c_str(), result.error.c_str());

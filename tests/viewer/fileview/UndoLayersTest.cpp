@@ -28,6 +28,8 @@ struct LayerCase {
     int shownTrianglesBack;
 };
 
+void PrintTo(const LayerCase& c, std::ostream* out) { *out << c.name; }
+
 class UndoLayersTest : public UndoViewTest, public ::testing::WithParamInterface<LayerCase> {
 public:
     // What the commands change: CAD figures, part-drawing points, the elevation

@@ -242,3 +242,31 @@ void CModelDataMng::ClearStructures()
     for (CVertexMng& s : m_structure)
         s.ClearVertex();
 }
+
+std::int64_t CModelDataMng::PartPointCount() const
+{
+    return static_cast<std::int64_t>(m_partPoint3D.GetCloudPointSize()) + m_partPoint2D.GetCloudPointSize();
+}
+
+std::int64_t CModelDataMng::PartLineCount() const
+{
+    return static_cast<std::int64_t>(m_partLine3D.size()) + static_cast<std::int64_t>(m_partLine2D.size());
+}
+
+std::int64_t CModelDataMng::StructureKindTriangles(int kind) const
+{
+    // The building kind has the six building sets, every other kind one slot after them.
+    const auto slot = [&](int s) {
+        return static_cast<std::int64_t>(m_structure[static_cast<std::size_t>(s)].GetTriangleCount()) +
+               m_structure[static_cast<std::size_t>(s + kStructureSlotCount)].GetTriangleCount();
+    };
+    if (kind == kBuild) {
+        std::int64_t total = 0;
+        for (int s = 0; s < 6; ++s)
+            total += slot(s);
+        return total;
+    }
+    if (kind < 0 || kind >= kStructureKindCount)
+        return 0;
+    return slot(5 + kind);
+}

@@ -78,6 +78,14 @@ public:
     // Non-zero when the root is shown and a group shown with its points holds points.
     int IsExistToShowPCloud() const;
 
+    // --- section sizes ------------------------------------------------------------
+    // Points of the part drawing, with and without elevation; its lines, both lists.
+    std::int64_t PartPointCount() const;
+    std::int64_t PartLineCount() const;
+    // Triangles of one structure kind (kBuild .. kChimney) over all its stores; 0 for
+    // another kind.
+    std::int64_t StructureKindTriangles(int kind) const;
+
     // --- groups -------------------------------------------------------------------
     int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
     // The group at i, or null (out of range or an empty slot).

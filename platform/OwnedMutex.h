@@ -20,7 +20,9 @@ public:
     //! Blocks until held. Not recursive: the holder must not lock it again.
     void lock()
     {
+        m_waiting.fetch_add(1, std::memory_order_acq_rel);
         m_mutex.lock();
+        m_waiting.fetch_sub(1, std::memory_order_acq_rel);
         m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }
     //! False when another thread holds it, or the calling thread itself does.
@@ -40,11 +42,15 @@ public:
     {
         return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
+    //! Threads in lock() that have not got the mutex yet: tests wait for a thread to
+    //! reach the lock before they let the holder go on.
+    int Waiting() const { return m_waiting.load(std::memory_order_acquire); }
 
 private:
     std::mutex m_mutex;
     // Only the holder writes its own id here, so only the holder can read it back.
     std::atomic<std::thread::id> m_owner{};
+    std::atomic<int> m_waiting{0};
 };
 
 } // namespace tessara

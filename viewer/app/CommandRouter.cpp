@@ -34,9 +34,10 @@ CommandUi CommandRouter::QueryUi(unsigned id) const
 
 bool CommandRouter::Route(unsigned id) const
 {
-    // Long work pumps events with the view locked: a click it lets through must
-    // not start a second command.
-    if (LongWorkGuard::OtherWorkInProgress() && m_duringLongWork.count(id) == 0) return false;
+    // Long work on this thread pumps events with the view locked: a click it lets
+    // through must not start a second command. Work on the pipe worker does not:
+    // a command then waits for the lock, as the worker waits for a command's.
+    if (LongWorkGuard::OtherWorkOnThisThread() && m_duringLongWork.count(id) == 0) return false;
     if (!QueryUi(id).enabled) return false;
     for (const CommandMap* map : m_chain) {
         if (map == nullptr) continue;

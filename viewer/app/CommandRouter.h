@@ -14,7 +14,7 @@ public:
     void SetChain(std::vector<const CommandMap*> chain) { m_chain = std::move(chain); }
 
     //! Runs the command; false when no map handles it or its update-UI handler disables it,
-    //! or while long work runs (see AllowDuringLongWork).
+    //! or while long work of the calling thread runs (see AllowDuringLongWork).
     bool Route(unsigned id) const;
     //! Lets a command through while long work pumps events: the one meant for it (abort).
     void AllowDuringLongWork(unsigned id) { m_duringLongWork.insert(id); }

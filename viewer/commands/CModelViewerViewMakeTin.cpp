@@ -332,7 +332,7 @@ void CModelViewerView::OnMakeTinFromCad()
         Ask(this, tingen::kCadNothing, tessara::MB_ICONWARNING);
         return;
     }
-    PushUndoSnapshot(kCadTinSnapshotContent);
+    const std::string step = PushUndoSnapshot(kCadTinSnapshotContent);
     std::int64_t triangles = 0;
     CancelRefinement();
     {
@@ -341,6 +341,7 @@ void CModelViewerView::OnMakeTinFromCad()
         triangles = store.GenerateCadTin(&m_settings.tinOption, tingen::ShapingOf(m_settings));
         if (triangles > 0) {
             // The new TIN is shown, as the one made from points is.
+            if (store.m_nShowCADTin != 1) NoteUndoLayersShownSet(step, kLayerCadTin);
             store.m_nShowCADTin = 1;
             RenderBook& book = BuffersState().book;
             for (DrawableKind kind : kCadTinKinds) {

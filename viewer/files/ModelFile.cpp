@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "viewer/files/FileFormatConstants.h"
 #include "viewer/files/GroupIds.h"
+#include "viewer/files/LayerShowFlags.h"
 #include "viewer/files/ModelArchive.h"
 #include "viewer/files/ModelFileSections.h"
 #include "viewer/files/UndoStep.h"
@@ -269,6 +270,9 @@ void ModelFile::Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, M
 {
     CModelDataMng& file = *in.scratch;
     const std::uint16_t version = ReadAsVersion(in.version);
+    // The layers' boxes stay as the user left them, as the groups' do (judged
+    // before the clear).
+    const LayerShowFlags shown = LayerShowFlags::Of(live);
     const auto listed = [](const std::vector<std::uint64_t>& ids, std::uint64_t id) {
         return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -322,6 +326,7 @@ void ModelFile::Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, M
         InstallGroupPoints(*live.GetGroup(groupid::Find(live, id)), *file.GetGroup(i), version, restored[id]);
     }
     InstallSections(in, live, liveState);
+    shown.PutBack(live, step.layersShownSet);
 }
 
 void ModelFile::InstallSections(Loaded& in, CModelDataMng& live, ModelViewState& liveState)

@@ -61,7 +61,8 @@ public:
     // (call only after FitsStep). Its group records go to the groups the step names,
     // wherever they stand now, with the header fields the step gives; groups the
     // command added are removed; every other group stays as it is (the clear sees
-    // only the groups the snapshot holds).
+    // only the groups the snapshot holds). The other layers' show flags stay as they
+    // are, but for those of data the store had lost and those the step names.
     static void Restore(Loaded& in, const UndoStep& step, CModelDataMng& live, ModelViewState& liveState,
                         const ClearFn& clear = {});
     // What a load clears first (also the model-data clear of the commands).

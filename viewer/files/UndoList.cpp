@@ -3,9 +3,12 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
+
+std::atomic<UndoList::TakenHook> g_takenHook{nullptr};
 
 void DeleteSnapshot(const std::string& name)
 {
@@ -83,13 +86,28 @@ void UndoList::NotePictureReplaced(const std::string& step)
     if (UndoStep* s = Find(step)) s->pictureReplaced = true;
 }
 
-std::optional<UndoStep> UndoList::TakeNewest()
+void UndoList::NoteLayersShownSet(const std::string& step, std::uint16_t layers)
 {
     std::lock_guard lock(m_mutex);
-    if (m_steps.empty()) return std::nullopt;
-    UndoStep step = std::move(m_steps.back());
-    m_steps.pop_back();
+    if (UndoStep* s = Find(step)) s->layersShownSet |= layers;
+}
+
+std::optional<UndoStep> UndoList::TakeNewest()
+{
+    std::optional<UndoStep> step;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_steps.empty()) return std::nullopt;
+        step = std::move(m_steps.back());
+        m_steps.pop_back();
+    }
+    if (const TakenHook hook = g_takenHook.load(std::memory_order_acquire)) hook(*step);
     return step;
+}
+
+UndoList::TakenHook UndoList::SetTakenHook(TakenHook hook)
+{
+    return g_takenHook.exchange(hook, std::memory_order_acq_rel);
 }
 
 void UndoList::Clear()

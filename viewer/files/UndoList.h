@@ -38,8 +38,15 @@ public:
     void NoteGroupAdded(const std::string& step, std::uint64_t group);
     void NoteHeaderSet(const std::string& step, std::uint64_t group, std::uint8_t fields);
     void NotePictureReplaced(const std::string& step);
-    // Removes and returns the newest step.
+    void NoteLayersShownSet(const std::string& step, std::uint16_t layers);
+    // Removes and returns the newest step; a step taken is then reported to the
+    // taken hook, on the taking thread.
     std::optional<UndoStep> TakeNewest();
+    // For tests that act on other threads while an undo holds its step: called
+    // with each step TakeNewest hands out (the view's undo then holds the view lock
+    // until its restore is complete). Null removes it; answers the previous hook.
+    using TakenHook = void (*)(const UndoStep& step);
+    static TakenHook SetTakenHook(TakenHook hook);
     // Deletes the 20 slot files with their pictures and empties the list.
     void Clear();
 

@@ -15,6 +15,21 @@ enum GroupHeaderField : std::uint8_t {
     kHeaderAll = 0x3F,
 };
 
+// Show flags of the layers beside the groups, as bits.
+enum LayerShownField : std::uint16_t {
+    kLayerCad = 0x0001,           // the CAD root
+    kLayerCadKinds = 0x0002,      // the layers of the CAD figure kinds
+    kLayerCadTin = 0x0004,
+    kLayerPart = 0x0008,          // the part drawing's root
+    kLayerPartPoints = 0x0010,
+    kLayerPartLines = 0x0020,
+    kLayerCloud = 0x0040,         // the elevation data's root
+    kLayerCloudPoints = 0x0080,
+    kLayerCloudTin = 0x0100,
+    kLayerFeatures = 0x0200,      // the 3D features' root
+    kLayerFeatureKinds = 0x0400,
+};
+
 // One entry of an undo list: the snapshot file and what the file does not say. A
 // snapshot's group records follow the store's list as it was; the step names the
 // group behind each record by its id, so the undo finds it wherever it stands now.
@@ -31,6 +46,9 @@ struct UndoStep {
     // Groups the command added: the undo removes them.
     std::vector<std::uint64_t> addedGroups;
     std::vector<HeaderSet> headersSet;
+    // Layer show flags (LayerShownField bits) the command changed: the undo puts
+    // them back; the others stay as the user has them (see LayerShowFlags).
+    std::uint16_t layersShownSet = 0;
     // The command replaces the TIN picture: the undo puts back the one kept beside
     // the snapshot (UndoList::PictureName), or none when none was kept.
     bool pictureReplaced = false;

@@ -252,10 +252,10 @@ void CModelViewerView::OnFetchHostTexture()
         Tell(kUpdateFailed);
     }
     SetMainFrameStatusText(kTinDone);
-    if (m_settings.tinPictureMode != kTinPictureTexture) {
-        m_settings.tinPictureMode = kTinPictureTexture;
-        InvalidateScene();
-    }
+    // Drawn at once, also when the TIN shows its picture already: the new one is
+    // on the texture now.
+    m_settings.tinPictureMode = kTinPictureTexture;
+    InvalidateScene();
 }
 
 void CModelViewerView::OnGetHostPointClouds()

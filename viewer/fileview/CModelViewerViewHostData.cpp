@@ -13,6 +13,7 @@
 #include "viewer/files/FramePoint.h"
 #include "viewer/files/HostDataContent.h"
 #include "viewer/files/HostDataFileReader.h"
+#include "viewer/files/LayerShowFlags.h"
 #include "viewer/files/MakeUniqueGroupName.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/render/LongWorkGuard.h"
@@ -99,7 +100,9 @@ int CModelViewerView::LoadHostDataFile(const std::string& path, int colourPictur
         std::lock_guard lock(ViewMutex());
         const std::string step = transformSet ? PushUndoSnapshotLocked(SnapshotFlags(content.flags), failure) : "";
         if (content.hasGroup && content.group) NoteUndoGroupAdded(step, *content.group);
+        const LayerShowFlags shownBefore = LayerShowFlags::Of(*m_modelStore);
         InstallHostData(content, colourPicture, texturePicture);
+        NoteUndoLayersShownSet(step, shownBefore.ChangedIn(*m_modelStore));
         tessara::Log("host data file %s loaded: %d groups, %d points, %d view-cloud triangles, %zu figures",
                      path.c_str(), m_modelStore->GetGroupCount(), TotalGroupPoints(*m_modelStore),
                      m_modelStore->m_viewCloud.GetTriangleCount(), m_modelStore->m_elmList.size());

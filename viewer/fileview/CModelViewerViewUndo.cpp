@@ -11,8 +11,8 @@
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
 
-#include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -77,6 +77,11 @@ void CModelViewerView::NoteUndoHeaderSet(const std::string& step, CPCloudMng& gr
     if (!step.empty()) m_files->undo0.NoteHeaderSet(step, groupid::Of(group), fields);
 }
 
+void CModelViewerView::NoteUndoLayersShownSet(const std::string& step, std::uint16_t layers)
+{
+    if (!step.empty() && layers != 0) m_files->undo0.NoteLayersShownSet(step, layers);
+}
+
 void CModelViewerView::KeepPictureForUndo(const std::string& step)
 {
     if (step.empty()) return;
@@ -87,31 +92,17 @@ void CModelViewerView::KeepPictureForUndo(const std::string& step)
 
 int CModelViewerView::LoadUndoSnapshot(const UndoStep& step)
 {
-    LongWorkGuard loading(LongWorkGuard::Kind::Other);
     ModelFile::Loaded loaded;
-    if (ModelFile::Read(step.file, loaded) != ModelFile::LoadResult::Ok) return 0;
-    {
-        std::lock_guard lock(ViewMutex());
-        if (!ModelFile::FitsStep(loaded, step)) return 0;
-        ModelFile::Restore(loaded, step, *m_modelStore, m_files->scene, m_files->clearData);
-        ApplySceneState(loaded.flags, loaded.version);
-        InvalidateAllBuffers();
-    }
-    // The picture is no part of a snapshot: it stays as it is, unless the command
-    // replaced it; then the one it replaced comes back (or none, if there was none).
-    if (step.pictureReplaced) {
-        const std::string kept = UndoList::PictureName(step.file);
-        if (tessara::FileExists(kept)) {
-            CreateTextureFromBitmap(kept);
-        } else {
-            const std::string copy = TextureCopyPath();
-            if (!copy.empty() && tessara::FileExists(copy)) tessara::DeleteFile(copy);
-            m_files->textureDropped.store(1);
-        }
-    }
-    RebuildPickCache();
-    m_groupTreeDirty = 1;
-    InvalidateScene();
+    if (ModelFile::Read(step.file, loaded) != ModelFile::LoadResult::Ok || !ModelFile::FitsStep(loaded, step)) return 0;
+    // The user's display settings survive the undo; the snapshot's switches do not.
+    const ViewSettings keptSettings = m_settings;
+    const short keptRenderMode = m_pointColourMode;
+    ModelFile::Restore(loaded, step, *m_modelStore, m_files->scene, m_files->clearData);
+    ApplySceneState(loaded.flags, loaded.version);
+    m_settings = keptSettings;
+    m_pointColourMode = keptRenderMode;
+    // Every buffer is rebuilt, so a base elevation the snapshot changed recolours too.
+    InvalidateAllBuffers();
     return 1;
 }
 
@@ -128,34 +119,46 @@ bool CModelViewerView::CanUndo() const
 void CModelViewerView::Undo()
 {
     SetMainFrameStatusText(filetexts::kUndoRunning);
-    if (const auto step = m_files->undo0.TakeNewest()) {
-        // The user's display settings survive the undo; the snapshot's switches do not.
-        const ViewSettings keptSettings = m_settings;
-        const short keptRenderMode = m_pointColourMode;
-        double keptBase = 0;
-        {
-            std::lock_guard lock(ViewMutex());
-            keptBase = m_files->scene.frame.baseElevation;
-        }
-        if (LoadUndoSnapshot(*step) == 1) {
-            double base = 0;
-            {
-                std::lock_guard lock(ViewMutex());
-                m_settings = keptSettings;
-                m_pointColourMode = keptRenderMode;
-                base = m_files->scene.frame.baseElevation;
-            }
-            if (base != keptBase || std::isnan(base) || std::isnan(keptBase)) InvalidateAllBuffers();
-            InvalidateLegends();
-        } else {
-            // Nothing was restored: say so instead of reporting success, and free
-            // the slot the unreadable file holds.
-            DeleteStepFiles(*step);
-            SetMainFrameStatusText("");
-            tessara::MessageBox(filetexts::kOpenFailed, filetexts::kCaption, tessara::MB_OK | tessara::MB_ICONHAND);
-            return;
-        }
-        DeleteStepFiles(*step);
+    std::optional<UndoStep> step;
+    int restored = 0;
+    {
+        // One command from the step taken to the restore complete: a host load that
+        // arrives meanwhile waits for the lock and is the newest step afterwards, and
+        // one that came first is the newest step already, so the undo takes it. Paint
+        // only tries the lock and skips its frames while the snapshot is read.
+        LongWorkGuard undoing(LongWorkGuard::Kind::Other);
+        std::lock_guard lock(ViewMutex());
+        step = m_files->undo0.TakeNewest();
+        if (step) restored = LoadUndoSnapshot(*step);
     }
+    if (!step) {
+        SetMainFrameStatusText(filetexts::kUndoDone);
+        return;
+    }
+    if (restored != 1) {
+        // Nothing was restored: say so instead of reporting success, and free the
+        // slot the unreadable file holds.
+        DeleteStepFiles(*step);
+        SetMainFrameStatusText("");
+        tessara::MessageBox(filetexts::kOpenFailed, filetexts::kCaption, tessara::MB_OK | tessara::MB_ICONHAND);
+        return;
+    }
+    // The picture is no part of a snapshot: it stays as it is, unless the command
+    // replaced it; then the one it replaced comes back (or none, if there was none).
+    if (step->pictureReplaced) {
+        const std::string kept = UndoList::PictureName(step->file);
+        if (tessara::FileExists(kept)) {
+            CreateTextureFromBitmap(kept);
+        } else {
+            const std::string copy = TextureCopyPath();
+            if (!copy.empty() && tessara::FileExists(copy)) tessara::DeleteFile(copy);
+            m_files->textureDropped.store(1);
+        }
+    }
+    DeleteStepFiles(*step);
+    RebuildPickCache();
+    m_groupTreeDirty = 1;
+    InvalidateLegends();
+    InvalidateScene();
     SetMainFrameStatusText(filetexts::kUndoDone);
 }

@@ -17,16 +17,6 @@ std::string Counted(const char* head, std::int64_t count) { return std::string(h
 
 const char* const kFeatureTexts[CModelDataMng::kStructureKindCount] = {"建物", "道路橋", "照明灯", "電柱", "高塔", "鉄道", "煙突"};
 
-std::int64_t PartPoints(const CModelDataMng& s)
-{
-    return static_cast<std::int64_t>(s.m_partPoint3D.GetCloudPointSize()) + s.m_partPoint2D.GetCloudPointSize();
-}
-
-std::int64_t PartLines(const CModelDataMng& s)
-{
-    return static_cast<std::int64_t>(s.m_partLine3D.size()) + static_cast<std::int64_t>(s.m_partLine2D.size());
-}
-
 // Gives every unnamed group with data the name "SurfLook" and the lowest number
 // whose display name no other group shows.
 void NameUnnamedGroups(CModelDataMng& store)
@@ -88,19 +78,7 @@ std::string GetCadTypeName(int code)
 
 std::int64_t FeatureTriangles(const CModelDataMng& store, int kind)
 {
-    const auto slot = [&](int s) {
-        return static_cast<std::int64_t>(store.m_structure[static_cast<std::size_t>(s)].GetTriangleCount()) +
-               store.m_structure[static_cast<std::size_t>(s + CModelDataMng::kStructureSlotCount)].GetTriangleCount();
-    };
-    if (kind == 0) {
-        std::int64_t total = 0;
-        for (int s = 0; s < 6; ++s)
-            total += slot(s);
-        return total;
-    }
-    if (kind < 0 || kind >= CModelDataMng::kStructureKindCount)
-        return 0;
-    return slot(5 + kind);
+    return store.StructureKindTriangles(kind);
 }
 
 std::vector<PlanNode> PlanTree(CModelDataMng& store)
@@ -210,8 +188,8 @@ std::vector<PlanNode> PlanTree(CModelDataMng& store)
         }
     };
     section(NodeKind::PartRoot, "パート図", store.m_nShowPart,
-            {NodeKind::PartPoints, "測点", PartPoints(store), kImagePoints, store.m_nShowPartPt},
-            {NodeKind::PartLines, "結線", PartLines(store), kImageLines, store.m_nShowPartLn});
+            {NodeKind::PartPoints, "測点", store.PartPointCount(), kImagePoints, store.m_nShowPartPt},
+            {NodeKind::PartLines, "結線", store.PartLineCount(), kImageLines, store.m_nShowPartLn});
     CPCloudMng& cloud = store.m_viewCloud;
     section(NodeKind::CloudRoot, "標高 (DEM)", cloud.m_nShowGroup,
             {NodeKind::CloudPoints, "点", cloud.GetCloudPointSize(), kImagePoints, cloud.m_nShowPCloud},

@@ -300,10 +300,12 @@ public:
     std::string PushUndoSnapshot(std::uint16_t contentFlags);
     //! What a command did besides the sections of its snapshot (step: the push's
     //! answer; the caller holds the lock): a group it added, which the undo removes,
-    //! header fields (GroupHeaderField bits) it set on a group it kept, and a
-    //! replaced TIN picture (the present one is kept for the undo).
+    //! header fields (GroupHeaderField bits) it set on a group it kept, layer show
+    //! flags (LayerShownField bits) it changed, and a replaced TIN picture (the
+    //! present one is kept for the undo).
     void NoteUndoGroupAdded(const std::string& step, class CPCloudMng& group);
     void NoteUndoHeaderSet(const std::string& step, class CPCloudMng& group, std::uint8_t fields);
+    void NoteUndoLayersShownSet(const std::string& step, std::uint16_t layers);
     void KeepPictureForUndo(const std::string& step);
     void Undo() override;
     //! Deletes the 20 snapshot files of list 0 or 1 and empties it.
@@ -368,7 +370,9 @@ public:
 private:
     // The snapshot with the view mutex already held; failure gets the text to show.
     std::string PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
-    //! Puts an undo step's snapshot back over the scene: 1 when read whole.
+    //! Puts an undo step's snapshot back over the scene, with the view mutex held
+    //! and the user's display settings kept: 1 when read whole; otherwise the scene
+    //! is unchanged.
     int LoadUndoSnapshot(const struct UndoStep& step);
     void InstallHostData(struct HostDataContent& content, int colourPicture, int texturePicture);
     //! Sets the origin of the axes, grid and orientation marks beside a user-frame

@@ -5,6 +5,7 @@
 namespace {
 std::atomic<int> g_saving{0};
 std::atomic<int> g_other{0};
+thread_local int t_other = 0;
 
 std::atomic<int>& CounterOf(LongWorkGuard::Kind kind)
 {
@@ -15,11 +16,13 @@ std::atomic<int>& CounterOf(LongWorkGuard::Kind kind)
 LongWorkGuard::LongWorkGuard(Kind kind) : m_kind(kind)
 {
     CounterOf(m_kind).fetch_add(1, std::memory_order_acq_rel);
+    if (m_kind == Kind::Other) ++t_other;
 }
 
 LongWorkGuard::~LongWorkGuard()
 {
     CounterOf(m_kind).fetch_sub(1, std::memory_order_acq_rel);
+    if (m_kind == Kind::Other) --t_other;
 }
 
 bool LongWorkGuard::SavingInProgress()
@@ -30,4 +33,9 @@ bool LongWorkGuard::SavingInProgress()
 bool LongWorkGuard::OtherWorkInProgress()
 {
     return g_other.load(std::memory_order_acquire) > 0;
+}
+
+bool LongWorkGuard::OtherWorkOnThisThread()
+{
+    return t_other > 0;
 }

@@ -16,6 +16,9 @@ public:
     static bool SavingInProgress();
     //! True while any other long-work guard lives.
     static bool OtherWorkInProgress();
+    //! True while another long-work guard lives on the calling thread: work that
+    //! may pump this thread's events with the view lock held.
+    static bool OtherWorkOnThisThread();
 
 private:
     Kind m_kind;

@@ -1,11 +1,15 @@
 // Random sequences of 10 to 30 commands as a user runs them on small scenes: point
 // deletions by polygon and by elevation, group registrations, the group pane's copy,
 // rename and delete, TIN from points and from CAD figures, the three TIN edits,
-// CAD deletions, host loads, opening a model, and 元に戻す between them and at the
-// end. After each undo every group's name, points, TIN and show flags are what
-// they were before the undone command wherever that command changed them, and as
-// they were before the undo everywhere else; the groups it added are gone. The
-// same holds for the CAD figures, the CAD TIN and the elevation data.
+// CAD deletions, host loads, opening a model, the boxes of the elevation data, the
+// CAD drawing and the part drawing cleared and ticked, and 元に戻す between them and
+// at the end, now and then with a host load arriving while the undo runs. After
+// each undo every group's name, points, TIN and show flags are what they were
+// before the undone command wherever that command changed them, and as they were
+// before the undo everywhere else; the groups it added are gone. The same holds for
+// the CAD figures, the CAD TIN, the part drawing and the elevation data, and for
+// the show flags of those layers (a layer without data shows its box ticked). A
+// load that arrives during an undo waits for it and is a step of its own.
 //
 // Each run takes a new seed and prints it; TESSARA_UNDO_SEED=<seed> repeats a run,
 // and TESSARA_UNDO_TRAIL=1 prints the commands of a run that passes too.
@@ -29,13 +33,53 @@ using grouptree::NodeKind;
 constexpr unsigned kTinVertexRemove = cmd::kTinVertexRemove;
 constexpr unsigned kTinEdgeSwap = cmd::kTinEdgeSwap;
 
+// The show flags of the layers beside the groups, by the pane's nodes.
+constexpr std::array<NodeKind, 5> kLayerNodes = {NodeKind::CadRoot, NodeKind::CadTin, NodeKind::PartRoot,
+                                                 NodeKind::PartPoints, NodeKind::PartLines};
+
 // The sections beside the groups, reduced to what tells two states apart.
 struct Sections {
     std::vector<std::array<double, 4>> cad;  // kind and first point of each figure
     GroupState cadTin;
-    GroupState viewCloud;
+    GroupState viewCloud;                    // with the elevation data's three flags
+    std::array<std::int64_t, 2> part{};      // the part drawing's points and lines
+    std::array<std::int32_t, 5> shown{};     // the flags of kLayerNodes
+    std::map<int, std::int32_t> cadKinds;    // the layer flag of each figure kind present
     bool operator==(const Sections&) const = default;
 };
+
+// The data of one cloud and its show flags after an undo: as before the command
+// where the command changed them, as they are now everywhere else.
+void PutBackChanged(GroupState& want, const GroupState& before, const GroupState& after)
+{
+    if (before.points != after.points || before.colours != after.colours)
+        want.points = before.points, want.colours = before.colours;
+    if (before.faces != after.faces) want.faces = before.faces;
+    for (std::size_t f = 0; f < 3; ++f)
+        if (before.shown[f] != after.shown[f]) want.shown[f] = before.shown[f];
+}
+
+// The pane ticks the box of every layer without data.
+void TickEmptyLayers(Sections& s)
+{
+    const bool cadTin = !s.cadTin.faces.empty();
+    if (s.cad.empty() && !cadTin) s.shown[0] = 1;
+    if (!cadTin) s.shown[1] = 1;
+    if (s.part[0] == 0 && s.part[1] == 0) s.shown[2] = 1;
+    if (s.part[0] == 0) s.shown[3] = 1;
+    if (s.part[1] == 0) s.shown[4] = 1;
+    std::map<int, std::int32_t> kinds;
+    for (const auto& figure : s.cad) {
+        const int kind = int(figure[0]);
+        const auto it = s.cadKinds.find(kind);
+        kinds[kind] = it == s.cadKinds.end() ? 1 : it->second;
+    }
+    s.cadKinds = std::move(kinds);
+    GroupState& dem = s.viewCloud;
+    if (dem.points.empty() && dem.faces.empty()) dem.shown[0] = 1;
+    if (dem.points.empty()) dem.shown[1] = 1;
+    if (dem.faces.empty()) dem.shown[2] = 1;
+}
 
 struct Scene {
     SceneState groups;
@@ -92,6 +136,12 @@ protected:
         }
         scene.sections.cadTin = StateOf(Store().m_cadTin);
         scene.sections.viewCloud = StateOf(Store().m_viewCloud);
+        scene.sections.part = {Store().PartPointCount(), Store().PartLineCount()};
+        for (std::size_t i = 0; i < kLayerNodes.size(); ++i)
+            scene.sections.shown[i] = *grouptree::ShowFlag(Store(), {kLayerNodes[i], 0, 0});
+        for (const CModelDataMng::CadLayer& layer : Store().m_cadLayers)
+            if (layer.present) scene.sections.cadKinds[layer.id] = layer.show;
+        TickEmptyLayers(scene.sections);
         return scene;
     }
 
@@ -114,17 +164,45 @@ protected:
         ASSERT_EQ(CanUndo(), !m_steps.empty()) << Trail();
     }
 
-    // 元に戻す, and the scene it must leave.
-    void CheckedUndo()
+    // The undo holds its step: the host sends a group, whose load waits for the lock.
+    static void SendDuringTheUndo(const UndoStep&)
+    {
+        UndoSequenceTest& t = *s_running;
+        t.m_host = std::make_unique<HostSendInBackground>(t.CopyToSend(t.m_extraFiles.front()));
+        t.m_loadWaited = UntilLockIsAwaited(*t.m_view) && !t.m_host->Answered();
+    }
+
+    // 元に戻す, and the scene it must leave; with a host load arriving while the
+    // undo runs, the load's group besides, and the load is the next step.
+    void CheckedUndo(bool withLoad = false)
     {
         ASSERT_FALSE(m_steps.empty());
         const Step step = m_steps.back();
         m_steps.pop_back();
-        m_trail.push_back("元に戻す (" + step.what + ")");
+        m_trail.push_back("元に戻す (" + step.what + ")" + (withLoad ? " + ホストから 追加点群" : ""));
         const Scene current = Now();
-        ASSERT_TRUE(Undo()) << Trail();
-        const Scene got = Now();
+        if (withLoad) {
+            s_running = this;
+            m_host.reset();
+            UndoList::SetTakenHook(SendDuringTheUndo);
+        }
+        const bool undone = Undo();
+        UndoList::SetTakenHook(nullptr);
+        ASSERT_TRUE(undone) << Trail();
+        Scene got = Now();
         const Scene want = Expected(step, current);
+        if (withLoad) {
+            ASSERT_NE(m_host, nullptr) << Trail();
+            EXPECT_TRUE(m_loadWaited) << "the load did not wait for the undo\n" << Trail();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return m_host->Answered(); })) << Trail();
+            ASSERT_EQ(m_host->Status(), 0) << Trail();
+            const Scene loaded = Now();
+            got = loaded;
+            std::erase_if(got.groups.order, [&](std::uint64_t id) { return current.groups.groups.count(id) == 0; });
+            std::erase_if(got.groups.groups, [&](const auto& g) { return current.groups.groups.count(g.first) == 0; });
+            ASSERT_EQ(loaded.groups.order.size(), got.groups.order.size() + 1) << "the load added no group\n" << Trail();
+            m_steps.push_back({"ホストから 追加点群 (元に戻す中)", got, loaded});
+        }
         std::ostringstream problems;
         if (got.groups.order != want.groups.order) problems << "\n  the groups' order differs";
         for (const auto& [id, g] : want.groups.groups) {
@@ -141,6 +219,14 @@ protected:
             problems << "\n  CAD TIN:" << Differences(want.sections.cadTin, got.sections.cadTin);
         if (!(got.sections.viewCloud == want.sections.viewCloud))
             problems << "\n  elevation data:" << Differences(want.sections.viewCloud, got.sections.viewCloud);
+        if (got.sections.part != want.sections.part)
+            problems << "\n  part drawing " << want.sections.part[0] << "/" << want.sections.part[1] << " points/lines but "
+                     << got.sections.part[0] << "/" << got.sections.part[1];
+        for (std::size_t i = 0; i < kLayerNodes.size(); ++i)
+            if (got.sections.shown[i] != want.sections.shown[i])
+                problems << "\n  layer node " << int(kLayerNodes[i]) << " shown " << got.sections.shown[i] << " but "
+                         << want.sections.shown[i] << " wanted";
+        if (got.sections.cadKinds != want.sections.cadKinds) problems << "\n  the CAD kinds' flags differ";
         if (!problems.str().empty()) ADD_FAILURE() << Trail() << problems.str();
         ASSERT_EQ(CanUndo(), !m_steps.empty()) << Trail();
     }
@@ -162,17 +248,30 @@ protected:
             GroupState& w = groups[id];
             const GroupState& made = a->second;
             if (b.name != made.name || b.number != made.number) w.name = b.name, w.number = b.number;
-            for (std::size_t f = 0; f < 3; ++f)
-                if (b.shown[f] != made.shown[f]) w.shown[f] = b.shown[f];
-            if (b.points != made.points || b.colours != made.colours) w.points = b.points, w.colours = b.colours;
-            if (b.faces != made.faces) w.faces = b.faces;
+            PutBackChanged(w, b, made);
         }
-        const auto section = [](auto& w, const auto& b, const auto& a) {
-            if (!(b == a)) w = b;
+        const Sections& b = step.before.sections;
+        const Sections& a = step.after.sections;
+        Sections& w = want.sections;
+        const auto section = [](auto& wanted, const auto& was, const auto& made) {
+            if (!(was == made)) wanted = was;
         };
-        section(want.sections.cad, step.before.sections.cad, step.after.sections.cad);
-        section(want.sections.cadTin, step.before.sections.cadTin, step.after.sections.cadTin);
-        section(want.sections.viewCloud, step.before.sections.viewCloud, step.after.sections.viewCloud);
+        section(w.cad, b.cad, a.cad);
+        section(w.cadTin, b.cadTin, a.cadTin);
+        section(w.part, b.part, a.part);
+        PutBackChanged(w.viewCloud, b.viewCloud, a.viewCloud);
+        for (std::size_t i = 0; i < w.shown.size(); ++i)
+            if (b.shown[i] != a.shown[i]) w.shown[i] = b.shown[i];
+        // A kind's flag as it is now where the kind has figures now and the command
+        // left its flag alone; else as before the command.
+        std::map<int, std::int32_t> kinds = b.cadKinds;
+        for (const auto& [kind, shown] : current.sections.cadKinds) {
+            const auto was = b.cadKinds.find(kind), made = a.cadKinds.find(kind);
+            const bool changed = was != b.cadKinds.end() && (made == a.cadKinds.end() || was->second != made->second);
+            if (!changed) kinds[kind] = shown;
+        }
+        w.cadKinds = std::move(kinds);
+        TickEmptyLayers(w);
         return want;
     }
 
@@ -378,6 +477,19 @@ protected:
             Frame();
         });
     }
+    // A box of the elevation data, the CAD drawing or the part drawing clicked.
+    void ToggleLayer()
+    {
+        std::vector<NodeKey> keys;
+        for (NodeKind kind : {NodeKind::CadRoot, NodeKind::CadTin, NodeKind::PartRoot, NodeKind::PartPoints,
+                              NodeKind::PartLines, NodeKind::CloudRoot, NodeKind::CloudPoints, NodeKind::CloudTin})
+            if (Pane().ItemOf({kind, 0, 0}) != nullptr) keys.push_back({kind, 0, 0});
+        for (int slot = 0; slot < CModelDataMng::kCadLayerCount; ++slot)
+            if (Pane().ItemOf({NodeKind::CadType, 0, slot}) != nullptr) keys.push_back({NodeKind::CadType, 0, slot});
+        if (keys.empty()) return;
+        const NodeKey key = keys[std::size_t(Pick(int(keys.size())))];
+        Run("表示切替 node " + std::to_string(int(key.kind)) + "/" + std::to_string(key.slot), [&] { ClickBox(key); });
+    }
     void HostLoad()
     {
         const fs::path file = m_extraFiles[std::size_t(Pick(int(m_extraFiles.size())))];
@@ -388,6 +500,9 @@ protected:
         Run("開く", [&] { OpenModel(m_model); });
     }
 
+    static inline UndoSequenceTest* s_running = nullptr;
+    std::unique_ptr<HostSendInBackground> m_host;
+    bool m_loadWaited = false;
     std::uint32_t m_seed = 0;
     std::mt19937 m_random;
     std::vector<Step> m_steps;
@@ -412,9 +527,14 @@ TEST_P(UndoSequenceTest, EachUndoPutsBackWhatItsCommandChangedAndNothingElse)
 
     const int commands = 10 + Pick(21);
     for (int i = 0; i < commands && !HasFailure(); ++i) {
-        // Undo a third of the time; always before the list is full.
-        if (!m_steps.empty() && (Pick(3) == 0 || m_view->FilesState().undo0.Size() >= UndoList::kSlots - 1)) {
-            CheckedUndo();
+        // Undo a third of the time, now and then with a host load meeting it; always
+        // before the list is full.
+        if (!m_steps.empty() && (Pick(3) == 0 || m_view->FilesState().undo0.Size() >= UndoList::kSlots - 2)) {
+            CheckedUndo(Pick(4) == 0);
+            continue;
+        }
+        if (Pick(4) == 0) {
+            ToggleLayer();
             continue;
         }
         switch (Pick(11)) {

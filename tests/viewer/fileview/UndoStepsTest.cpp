@@ -47,6 +47,20 @@ std::array<double, 3> Centre(const CVertexMng& tin, std::size_t t)
 
 class UndoStepsTest : public UndoViewTest {
 protected:
+    // テクスチャ更新 answered by the host with a picture of 2 x 2 dark pixels.
+    void FetchDarkTexture()
+    {
+        const fs::path host = m_work / "host";
+        fs::create_directories(host);
+        const unsigned char bitmap[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
+                                        1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+        std::ofstream(host / "texture.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bitmap), sizeof bitmap);
+        FakeHost fake(host.string(), 1);
+        m_boxes->QueueAnswer(tessara::IDYES);
+        ASSERT_TRUE(Route(kFetchTexture));
+    }
+
     // The site's ground scan, seen from above, with its western third selected.
     std::uint64_t SiteWithWestSelected()
     {
@@ -263,18 +277,7 @@ TEST_F(UndoStepsTest, UndoingATextureUpdatePutsThePreviousPictureBack)
     ASSERT_TRUE(picture.has_value());
     const auto placement = m_view->FilesState().scene.texturePlacement;
 
-    // The host answers with a picture of 2 x 2 dark pixels.
-    const fs::path host = m_work / "host";
-    fs::create_directories(host);
-    const unsigned char bitmap[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
-                                    1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                    1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
-    std::ofstream(host / "texture.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bitmap), sizeof bitmap);
-    {
-        FakeHost fake(host.string(), 1);
-        m_boxes->QueueAnswer(tessara::IDYES);
-        ASSERT_TRUE(Route(kFetchTexture));
-    }
+    FetchDarkTexture();
     Frame();
     ASSERT_NE(tessara::ReadWholeFile(copy), picture) << "the host's picture is on the TIN";
     ASSERT_NE(m_view->FilesState().scene.texturePlacement, placement);
@@ -285,4 +288,28 @@ TEST_F(UndoStepsTest, UndoingATextureUpdatePutsThePreviousPictureBack)
     EXPECT_EQ(tessara::ReadWholeFile(copy), picture) << "the model's picture is back";
     EXPECT_EQ(m_view->FilesState().scene.texturePlacement, placement);
     EXPECT_EQ(after.pixel(where), before.pixel(where));
+}
+
+// A picture fetched from the host while the TIN shows its picture already is drawn
+// at once: the view shows what a fresh frame of the scene shows, not the old picture.
+TEST_F(UndoStepsTest, ATextureFromTheHostIsDrawnAtOnce)
+{
+    OpenExample("examples/viewer/site.tpf");
+    ASSERT_TRUE(Route(cmd::kPictureTexture));
+    ASSERT_EQ(m_view->Settings().tinPictureMode, 3);
+    const std::uint64_t ground = IdOf("地盤");
+    ASSERT_NE(ground, 0u);
+    const auto face = Centre(*Group(ground), 126);
+    const QPoint where = At(face[0], face[1], face[2]);
+    const QImage before = Frame();
+
+    FetchDarkTexture();
+    ASSERT_FALSE(HasFatalFailure());
+    // What the window shows now, no redraw asked for by the test.
+    QApplication::processEvents();
+    const QImage shown = m_view->grabFramebuffer();
+    const QImage fresh = Frame();
+    ASSERT_NE(fresh.pixel(where), before.pixel(where)) << "the host's picture lies on the face";
+    EXPECT_EQ(shown.pixel(where), fresh.pixel(where)) << "the old picture is still drawn";
+    EXPECT_EQ(m_view->Settings().tinPictureMode, 3);
 }

@@ -10,6 +10,7 @@
 #include "outside/CModelDataMng.h"
 #include "platform/Files.h"
 #include "platform/MemoryProfile.h"
+#include "platform/Process.h"
 #include "viewer/app/CMainFrame.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/CEditPCloudGroupDlg.h"
@@ -35,11 +36,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +56,7 @@ constexpr unsigned kFileOpen = 57601;
 constexpr unsigned kRegisterAsGroup = 32835;
 constexpr unsigned kMakeTinFromCad = 32791;
 constexpr unsigned kDeleteDialog = 32803;
+constexpr unsigned kUndoKey = 57643;
 
 // One group as the comparisons see it.
 struct GroupState {
@@ -115,6 +121,40 @@ inline std::string Differences(const GroupState& want, const GroupState& got)
     return out.str();
 }
 
+// fake-host handing a host file over on a thread of its own, for a load that meets
+// another command: the exit status stays -1 while the host waits for the answer.
+class HostSendInBackground {
+public:
+    explicit HostSendInBackground(const fs::path& file)
+    {
+        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+        m_thread = std::thread([this, command = (bin / "fake-host").string(), file] {
+            m_status.store(tessara::RunProcess({command, "send", "1", file.string()}));
+        });
+    }
+    ~HostSendInBackground() { m_thread.join(); }
+    HostSendInBackground(const HostSendInBackground&) = delete;
+    HostSendInBackground& operator=(const HostSendInBackground&) = delete;
+    bool Answered() const { return m_status.load() != -1; }
+    int Status() const { return m_status.load(); }
+
+private:
+    std::atomic<int> m_status{-1};
+    std::thread m_thread;
+};
+
+// Waits on this thread, without pumping events, until another thread waits for the
+// view lock; false only when none comes for a minute (a hang).
+inline bool UntilLockIsAwaited(TestView& view)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (view.ViewMutex().Waiting() == 0) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class UndoViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,8 +207,7 @@ protected:
     // A copy of a host file handed over by fake-host (the viewer deletes what it read).
     void SendCopyOf(const fs::path& original)
     {
-        const fs::path file = m_work / ("sent-" + std::to_string(m_hostFiles++) + ".dat");
-        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        const fs::path file = CopyToSend(original);
         ASSERT_EQ(RunBuildProgram("fake-host send 1 " + file.string()), 0);
         Frame();
     }
@@ -199,6 +238,9 @@ protected:
     QPoint At(double x, double y, double z) { return WhereShown(*m_view, x, y, z); }
     void ClickView(QPoint p) { QTest::mouseClick(m_view, Qt::LeftButton, {}, p); }
     void Key(Qt::Key key) { QTest::keyClick(m_view, key); }
+    // Ctrl+Z: the command the frame's key routes (the key itself waits for the
+    // window to be active, which the shared display may take back).
+    void CtrlZ() { ASSERT_TRUE(Route(kUndoKey)); }
     // The points inside the plan rectangle selected with the point selection's
     // polygon clicks (the view seen from above).
     void SelectRectangle(double x0, double y0, double x1, double y1, double z)
@@ -346,6 +388,32 @@ protected:
             state.groups[id] = StateOf(*g);
         }
         return state;
+    }
+    // A copy of a host file, to be handed over once (the viewer deletes what it read).
+    fs::path CopyToSend(const fs::path& original)
+    {
+        const fs::path file = m_work / ("sent-" + std::to_string(m_hostFiles++) + ".dat");
+        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        return file;
+    }
+    // The bytes of the exchange file the host asks for with command 4 (TINs and points).
+    std::string ExchangeFileBytes()
+    {
+        const fs::path file = m_work / ("exchange-" + std::to_string(m_hostFiles++) + ".dat");
+        EXPECT_EQ(RunBuildProgram("fake-host send 4 " + file.string()), 0);
+        return tessara::ReadWholeFile(file.string()).value_or("");
+    }
+    // The shown TINs the host gets with command 19: {TINs, triangles}.
+    std::pair<int, int> ShownTins()
+    {
+        const fs::path file = m_work / ("tins-" + std::to_string(m_hostFiles++) + ".dat");
+        const fs::path reply = m_work / "reply.txt";
+        EXPECT_EQ(RunBuildProgram("fake-host send 19 " + file.string(), reply.string()), 0);
+        const std::string text = tessara::ReadWholeFile(reply.string()).value_or("");
+        int tins = -1, triangles = -1;
+        if (const auto at = text.find("triangles="); at != std::string::npos)
+            std::sscanf(text.c_str() + at, "triangles=%d tins=%d", &triangles, &tins);
+        return {tins, triangles};
     }
     // The point records of an .sim export of the scene.
     int SimPoints()

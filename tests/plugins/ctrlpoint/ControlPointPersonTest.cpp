@@ -333,8 +333,6 @@ TEST_P(ListedOnceTest, APartIsListedOnceAndTheListSaysWhy)
     EXPECT_TRUE(plugtest::QtWarnings::Seen().empty()) << plugtest::QtWarnings::Seen().front();
 }
 
-constexpr const char* kNoneAdded = "一覧に加えたパートはありません。";
-
 // strict-network.json: 点検計算 holds 50/61 and 51/60 (routes 50 and 60 share a key, so do
 // 51 and 61), 観測網 the strict networks 10 and 11, 点検測量 the handbooks 30 and 31.
 INSTANTIATE_TEST_SUITE_P(Lists, ListedOnceTest, ::testing::Values(

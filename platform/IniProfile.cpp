@@ -83,12 +83,12 @@ void IniProfile::SetAsideIfDamaged(SettingsMaker make, const QString& name)
     static_cast<void>(m_settings->allKeys());   // the file is read at the first look into it
     if (m_settings->status() != QSettings::FormatError) return;
     const std::string path = m_settings->fileName().toStdString();
+    const std::string told = "設定ファイルが壊れているため読み込めませんでした。\n" + path + "\n既定の設定で起動します。";
     m_keptDamaged = MoveAside(path);
     if (m_keptDamaged.empty()) {
         Log("the profile %s cannot be read as settings and cannot be moved aside: %s", path.c_str(),
             std::strerror(errno));
-        MessageBox("設定ファイルが壊れているため読み込めませんでした。\n" + path + "\n既定の設定で起動します。",
-                   kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
+        MessageBox(told, kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
         return;
     }
     // Opened again: the settings start empty, and the first write makes a new file.
@@ -96,9 +96,8 @@ void IniProfile::SetAsideIfDamaged(SettingsMaker make, const QString& name)
     m_settings = make(name);
     Log("the profile %s cannot be read as settings; kept as %s, the defaults are used", path.c_str(),
         m_keptDamaged.c_str());
-    MessageBox("設定ファイルが壊れているため読み込めませんでした。\n" + path +
-                   "\n既定の設定で起動します。壊れたファイルは次の名前で残してあります。\n" + m_keptDamaged,
-               kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
+    MessageBox(told + "壊れたファイルは次の名前で残してあります。\n" + m_keptDamaged, kDefaultMessageCaption,
+               MB_OK | MB_ICONWARNING);
 }
 
 IniProfile::~IniProfile() = default;

@@ -187,7 +187,9 @@ BOOL CPartDlg::OnCommand(int id)
         if (added > 0)
             SetChanged(true);
         else
-            ReportNoneAdded(found, [list, column, &listed](DWORD part) { return list->WhyNotAdded(part, column, listed); });
+            ReportNoneAdded(found, [list, column, &listed](DWORD part) {
+                return list->WhyNotAdded(part, column, listed);
+            });
         return 1;
     }
     if (id == kCmdClearList) {

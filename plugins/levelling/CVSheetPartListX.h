@@ -29,8 +29,8 @@ public:
     plugcommon::PartRefusal CheckSearchedPart(DWORD address);
     // Adds the admitted parts of a part search that the list does not hold, in order: the
     // network list takes the first (and keeps its network when the search found it), the
-    // note and route lists fill their empty rows and then append. The held parts are read once, so a search of 4,096 parts stays
-    // linear. Answers how many were added.
+    // note and route lists fill their empty rows and then append. The held parts are read
+    // once, so a search of 4,096 parts stays linear. Answers how many were added.
     int AddParts(const std::vector<DWORD>& parts, DWORD column);
     // The two further hooks of the host's list sheet: nothing to add.
     BOOL CheckFuncZa(DWORD element) override;

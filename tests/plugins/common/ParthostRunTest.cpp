@@ -167,7 +167,8 @@ TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
     if (kAddressSanitizer && name == "relro_past_its_segment")
         GTEST_SKIP() << "the loader does not trip over this damage in a sanitizer build's layout";
     std::string says = GetParam().says;
-    if (kAddressSanitizer && says.rfind(kLoaderCrashed, 0) == 0) says = "trial load";  // its exit code, or the abort it asks for
+    // There the sanitizer's handler ends the child: its exit code, or the abort it asks for.
+    if (kAddressSanitizer && says.rfind(kLoaderCrashed, 0) == 0) says = "trial load";
     std::string bytes = ReadFile(Plugin("Mod00963.so"));
     ASSERT_GT(bytes.size(), 100000u);
     GetParam().apply(bytes);

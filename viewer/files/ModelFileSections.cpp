@@ -337,10 +337,34 @@ void ModelFileSections::Figure(ModelArchive& ar, CElmData& figure, bool withExtr
     }
 }
 
+namespace {
+
+// The layer flags in the order a reader gives the kinds their layers: by the first
+// figure of each kind in the list (RebuildCadLayers on a fresh store). The store's own
+// layers keep the order the kinds came in, which a deleted figure or a kind emptied
+// since leaves behind; written by that order, the flags would come back on other kinds.
+std::array<std::int32_t, CModelDataMng::kCadLayerCount> LayerFlagsAsRead(const CModelDataMng& store)
+{
+    std::array<std::int32_t, CModelDataMng::kCadLayerCount> flags{};
+    flags.fill(1);
+    std::vector<std::uint8_t> kinds;
+    for (const CElmData& figure : store.m_elmList) {
+        if (kinds.size() == flags.size()) break;
+        if (std::find(kinds.begin(), kinds.end(), figure.m_nKind) != kinds.end()) continue;
+        const int layer = store.FindCadLayer(figure.m_nKind);
+        if (layer >= 0) flags[kinds.size()] = store.m_cadLayers[static_cast<std::size_t>(layer)].show;
+        kinds.push_back(figure.m_nKind);
+    }
+    return flags;
+}
+
+}  // namespace
+
 void ModelFileSections::CadFigures(ModelArchive& ar, CModelDataMng& store, std::uint16_t version)
 {
     std::array<std::int32_t, CModelDataMng::kCadLayerCount> layerShown{};
     layerShown.fill(1);
+    if (ar.IsStoring()) layerShown = LayerFlagsAsRead(store);
     if (version >= kModelVersion0102) {
         ar.CountedString(store.m_cadName);
         ar.I32(store.m_nShowCAD);
@@ -350,7 +374,7 @@ void ModelFileSections::CadFigures(ModelArchive& ar, CModelDataMng& store, std::
                                !ar.CountFits(std::int64_t(layers), 4, "the layer count is larger than the file")))
             return;
         for (std::uint64_t i = 0; i < layers && ar.Ok(); ++i) {
-            std::int32_t shown = i < layerShown.size() ? store.m_cadLayers[i].show : 0;
+            std::int32_t shown = i < layerShown.size() ? layerShown[i] : 0;
             ar.I32(shown);
             if (i < layerShown.size()) layerShown[i] = shown;
         }

@@ -165,6 +165,34 @@ TEST(ModelFileTest, EverythingRoundTripsThroughAFile)
     EXPECT_EQ(Bytes(again), first);
 }
 
+// A kind's layer keeps its place after its figures went, so the store's layers no
+// longer come in the order of the figures; the reader finds the kinds by their figures,
+// and each kind's flag comes back on that kind.
+TEST(ModelFileTest, EachCadKindKeepsItsLayerFlagAfterFiguresBeforeItWent)
+{
+    HostFileFolder dir;
+    CModelDataMng scene;
+    FillScene(scene);   // kinds 1, 5 (hidden) and 13, in their layers' order
+    scene.m_elmList.erase(scene.m_elmList.begin());
+    scene.m_elmList.push_back(scene.m_elmList.front());
+    scene.m_elmList.back().m_nKind = 1;
+    ASSERT_EQ(scene.m_cadLayers[size_t(scene.FindCadLayer(5))].show, 0);
+    ModelViewState state;
+    const std::string path = dir.Path("kinds.tpf");
+    ASSERT_EQ(ModelFile::Save(path, scene, state, kEverything), ModelFile::SaveResult::Ok);
+
+    ModelFile::Loaded loaded;
+    ASSERT_EQ(ModelFile::Read(path, loaded), ModelFile::LoadResult::Ok);
+    CModelDataMng live;
+    ModelViewState liveState;
+    ModelFile::Install(loaded, live, liveState);
+    for (const std::uint8_t kind : {1, 5, 13}) {
+        const int layer = live.FindCadLayer(kind);
+        ASSERT_GE(layer, 0) << int(kind);
+        EXPECT_EQ(live.m_cadLayers[size_t(layer)].show, kind == 5 ? 0 : 1) << int(kind);
+    }
+}
+
 TEST(ModelFileTest, PartialFlagsReplaceOnlyTheirSectionsInExistingGroups)
 {
     HostFileFolder dir;

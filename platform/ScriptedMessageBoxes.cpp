@@ -4,14 +4,25 @@ namespace tessara {
 
 int ScriptedMessageBoxes::Show(std::string_view text, std::string_view caption, unsigned flags, QWidget*)
 {
-    const std::lock_guard lock(m_mutex);
-    int answer = UnattendedAnswer(flags);
-    if (!m_answers.empty()) {
-        answer = m_answers.front();
-        m_answers.pop_front();
+    Shown shown{std::string(text), std::string(caption), flags, UnattendedAnswer(flags)};
+    std::function<void(const Shown&)> whileOpen;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_answers.empty()) {
+            shown.answer = m_answers.front();
+            m_answers.pop_front();
+        }
+        m_shown.push_back(shown);
+        whileOpen = m_whileOpen;
     }
-    m_shown.push_back(Shown{std::string(text), std::string(caption), flags, answer});
-    return answer;
+    if (whileOpen) whileOpen(shown);
+    return shown.answer;
+}
+
+void ScriptedMessageBoxes::SetWhileOpen(std::function<void(const Shown&)> hook)
+{
+    const std::lock_guard lock(m_mutex);
+    m_whileOpen = std::move(hook);
 }
 
 void ScriptedMessageBoxes::QueueAnswer(int answer)

@@ -36,6 +36,24 @@ TEST_F(MessageBoxTest, UnscriptedQuestionsTakeTheHarmlessAnswer)
     EXPECT_EQ(MessageBox("i", "c", MB_OK | MB_ICONWARNING), IDOK);
 }
 
+// The hook runs while the box is "open": a box it shows itself is recorded after the
+// one it stands in, and the question still gets its queued answer.
+TEST_F(MessageBoxTest, TheWhileOpenHookRunsBeforeTheAnswerIsReturned)
+{
+    std::vector<std::string> seen;
+    m_boxes->SetWhileOpen([&](const ScriptedMessageBoxes::Shown& box) {
+        seen.push_back(box.text);
+        if (box.text == "q") MessageBox("inner");
+    });
+    m_boxes->QueueAnswer(IDYES);
+    EXPECT_EQ(MessageBox("q", "c", MB_YESNO), IDYES);
+    EXPECT_EQ(seen, (std::vector<std::string>{"q", "inner"}));
+    ASSERT_EQ(m_boxes->Count(), 2u);
+    m_boxes->SetWhileOpen(nullptr);
+    MessageBox("after");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(MessageBoxServiceTest, WithoutAnApplicationTheQtServiceDoesNotBlock)
 {
     QtMessageBoxService service;

@@ -43,6 +43,9 @@ struct ViewFilesState {
     // How long a client command waits for the host's reply at most (the host may
     // first send its own commands, so it is generous); tests shorten it.
     std::chrono::milliseconds hostReplyLimit{std::chrono::minutes(5)};
+    // Host data files installed into the store, counted under the view mutex: a
+    // command that asked the user first compares it with the count of when it asked.
+    std::atomic<std::uint64_t> hostLoads{0};
     // Marks for the render passes (the buffers work consumes them).
     std::atomic<int> pickBucketsCleared{0};
     // Set by a model load whose content leaves the TIN picture behind: the next

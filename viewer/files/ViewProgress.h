@@ -46,6 +46,9 @@ inline constexpr const char* kUndoRunning = "一つ前の操作を元に戻し�
 inline constexpr const char* kUndoDone = "処理完了（元に戻す）";
 inline constexpr const char* kLoadFailed = "データの読み込みに失敗しました。";
 inline constexpr const char* kLoadDone = "処理を終了しました（データの読み込み)";
+// A command that asked the user first, when the host loaded data before it could act.
+inline constexpr const char* kHostChangedMeanwhile =
+    "ホストからデータが読み込まれたため、処理を中止しました。\n内容を確認してもう一度実行してください。";
 inline constexpr const char* kUndoOff = "一時フォルダを作成できないため、元に戻す操作は使用できません。";
 
 // The failed-save message naming the file and the reason: kSaveFailed, then the file

@@ -134,6 +134,7 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
     CModelDataMng& store = *m_modelStore;
     SceneFrame& frame = m_files->scene.frame;
     const bool addGroupOnly = c.flags == kHostAddGroupOnly;
+    m_files->hostLoads.fetch_add(1, std::memory_order_acq_rel);
     frame.surveyTransform = c.surveyTransform;
     frame.transformSet = c.transformSet ? 1 : 0;
     if (c.cornersValid) {

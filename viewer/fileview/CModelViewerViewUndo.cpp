@@ -16,9 +16,9 @@
 
 namespace {
 
-void DeleteStepFiles(const UndoStep& step)
+void DeleteStepFiles(const std::string& snapshot)
 {
-    for (const std::string& file : {step.file, UndoList::PictureName(step.file)})
+    for (const std::string& file : {snapshot, UndoList::PictureName(snapshot)})
         if (tessara::FileExists(file)) tessara::DeleteFile(file);
 }
 
@@ -65,6 +65,45 @@ std::string CModelViewerView::PushUndoSnapshot(std::uint16_t contentFlags)
     }
     if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
     return step;
+}
+
+CModelViewerView::ConfirmedScene CModelViewerView::ConfirmScene() const
+{
+    return ConfirmedScene{m_files->hostLoads.load(std::memory_order_acquire)};
+}
+
+bool CModelViewerView::HostChangedSince(const ConfirmedScene& confirmed) const
+{
+    return m_files->hostLoads.load(std::memory_order_acquire) != confirmed.hostLoads;
+}
+
+CModelViewerView::ConfirmedAct CModelViewerView::ActOnConfirmed(const ConfirmedScene& confirmed,
+                                                                std::uint16_t contentFlags,
+                                                                const std::function<bool(const std::string& step)>& act,
+                                                                const std::function<bool()>& hasWork)
+{
+    std::string failure;
+    ConfirmedAct result = ConfirmedAct::Done;
+    {
+        std::lock_guard lock(ViewMutex());
+        if (HostChangedSince(confirmed)) return ConfirmedAct::HostChanged;
+        // Known to change nothing: no snapshot, so a full list keeps its oldest step.
+        if (hasWork && !hasWork()) return ConfirmedAct::NothingChanged;
+        const std::string step = contentFlags != 0 ? PushUndoSnapshotLocked(contentFlags, failure) : std::string();
+        if (!act(step)) {
+            DropUndoStep(step);
+            result = ConfirmedAct::NothingChanged;
+        }
+    }
+    if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
+    return result;
+}
+
+void CModelViewerView::DropUndoStep(const std::string& step)
+{
+    if (step.empty()) return;
+    m_files->undo0.Forget(step);
+    DeleteStepFiles(step);
 }
 
 void CModelViewerView::NoteUndoGroupAdded(const std::string& step, CPCloudMng& group)
@@ -138,7 +177,7 @@ void CModelViewerView::Undo()
     if (restored != 1) {
         // Nothing was restored: say so instead of reporting success, and free the
         // slot the unreadable file holds.
-        DeleteStepFiles(*step);
+        DeleteStepFiles(step->file);
         SetMainFrameStatusText("");
         tessara::MessageBox(filetexts::kOpenFailed, filetexts::kCaption, tessara::MB_OK | tessara::MB_ICONHAND);
         return;
@@ -155,7 +194,7 @@ void CModelViewerView::Undo()
             m_files->textureDropped.store(1);
         }
     }
-    DeleteStepFiles(*step);
+    DeleteStepFiles(step->file);
     RebuildPickCache();
     m_groupTreeDirty = 1;
     InvalidateLegends();

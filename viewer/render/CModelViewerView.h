@@ -307,6 +307,31 @@ public:
     void NoteUndoHeaderSet(const std::string& step, class CPCloudMng& group, std::uint8_t fields);
     void NoteUndoLayersShownSet(const std::string& step, std::uint16_t layers);
     void KeepPictureForUndo(const std::string& step);
+    //! What a command that asks the user first saw when it asked: the count of host
+    //! loads installed then. Taken before the question (or with the store read that
+    //! fills it); after the answer, under the view lock, HostChangedSince tells
+    //! whether the host has changed the scene the user confirmed.
+    struct ConfirmedScene {
+        std::uint64_t hostLoads = 0;
+    };
+    ConfirmedScene ConfirmScene() const;
+    //! With the view mutex held: true when a host load was installed since `confirmed`.
+    bool HostChangedSince(const ConfirmedScene& confirmed) const;
+    enum class ConfirmedAct { Done, NothingChanged, HostChanged };
+    //! Acts on what the user confirmed, in one hold of the view lock: nothing at all
+    //! when a host load came since `confirmed` (HostChanged: the caller tells the user
+    //! with filetexts::kHostChangedMeanwhile); otherwise a snapshot of contentFlags
+    //! (0: none), then act(step), which answers whether it changed anything. A step
+    //! whose act changed nothing is dropped (NothingChanged), so no step undoes
+    //! nothing; hasWork, when given, is asked first under the same lock, and false
+    //! ends there without a snapshot. A failed snapshot is shown once the lock is
+    //! released.
+    ConfirmedAct ActOnConfirmed(const ConfirmedScene& confirmed, std::uint16_t contentFlags,
+                                const std::function<bool(const std::string& step)>& act,
+                                const std::function<bool()>& hasWork = {});
+    //! Drops a step whose command changed nothing in the end, with its files (the
+    //! caller holds the lock; an empty name is no step).
+    void DropUndoStep(const std::string& step);
     void Undo() override;
     //! Deletes the 20 snapshot files of list 0 or 1 and empties it.
     void ClearUndoFiles(int list);

@@ -318,9 +318,14 @@ bool CopyFileOver(const std::string& from, const std::string& to)
 
 bool RenameOver(const std::string& from, const std::string& to)
 {
-    // As every save: only a regular file is replaced, a link's file in its place.
-    const std::optional<std::string> target = ReplaceableTarget(to);
+    // As every save: only a regular file is replaced, a link's file in its place,
+    // and it keeps its mode.
+    int existingMode = -1;
+    const std::optional<std::string> target = ReplaceableTarget(to, &existingMode);
     if (!target) {
+        return false;
+    }
+    if (existingMode >= 0 && ::chmod(from.c_str(), static_cast<mode_t>(existingMode)) != 0) {
         return false;
     }
     if (::rename(from.c_str(), target->c_str()) == 0) {

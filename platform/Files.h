@@ -72,8 +72,9 @@ bool DeleteFile(const std::string& path);
 bool CopyFileOver(const std::string& from, const std::string& to);
 
 // Moves from to to, replacing to; works across file systems by copying. False leaves
-// both as they were. As with AtomicFileWriter, only a regular file at to is replaced
-// (a link's file in its place); anything else there is refused.
+// both as they were (but for from's mode). As with AtomicFileWriter, only a regular
+// file at to is replaced (a link's file in its place), and it keeps its mode; anything
+// else there is refused.
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Bytes available to the user on the file system holding path (statvfs).

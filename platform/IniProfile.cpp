@@ -12,12 +12,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessara {
 namespace {
@@ -61,6 +63,43 @@ std::string MoveAside(const std::string& path)
     return {};
 }
 
+// Whether the user is a member of the group gid.
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Whether the mode of the regular file at path gives this user no write permission:
+// the owner's bit for its owner and for root (who may write anything, but a file its
+// owner made read-only is meant to stay so), the group's bit for a member of its
+// group, the others' bit for everyone else. False when there is no such file.
+bool ReadOnlyByMode(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const uid_t user = ::geteuid();
+    if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
+    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) == 0;
+    return (info.st_mode & S_IWOTH) == 0;
+}
+
+std::string DamagedText(const std::string& path)
+{
+    return "設定ファイルが壊れているため読み込めませんでした。\n" + path + "\n既定の設定で起動します。";
+}
+
+constexpr const char* kNotKept = "この起動中に変更した設定は保存されません。";
+
+std::string ReadOnlyText(const std::string& path)
+{
+    return "設定ファイルは読み取り専用のため、そのまま残します。\n" + path + "\n" + kNotKept;
+}
+
 } // namespace
 
 IniProfile::IniProfile(const std::string& application)
@@ -70,7 +109,26 @@ IniProfile::IniProfile(const std::string& application)
 
 IniProfile::IniProfile(SettingsMaker make, const QString& name) : m_settings(make(name))
 {
-    SetAsideIfDamaged(make, name);
+    const std::string path = m_settings->fileName().toStdString();
+    if (!ReadOnlyByMode(path)) {
+        SetAsideIfDamaged(make, name);
+        return;
+    }
+    // The user's own lock on the file: read, never written nor moved, damaged or not.
+    static_cast<void>(m_settings->allKeys());
+    m_fileUnread = m_settings->status() == QSettings::FormatError;
+    m_keptAsItIs = true;
+    m_keptTold = true;
+    if (m_fileUnread) {
+        Log("the profile %s cannot be read as settings and is read-only: left as it is, the defaults are used and "
+            "this session's changes are not kept",
+            path.c_str());
+        MessageBox(DamagedText(path) + "ファイルは読み取り専用のため、そのまま残してあります。\n" + kNotKept,
+                   kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    Log("the profile %s is read-only: read and left as it is, this session's changes are not kept", path.c_str());
+    MessageBox(ReadOnlyText(path), kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
 }
 
 std::unique_ptr<IniProfile> IniProfile::AtPath(const std::string& iniPath)
@@ -83,7 +141,7 @@ void IniProfile::SetAsideIfDamaged(SettingsMaker make, const QString& name)
     static_cast<void>(m_settings->allKeys());   // the file is read at the first look into it
     if (m_settings->status() != QSettings::FormatError) return;
     const std::string path = m_settings->fileName().toStdString();
-    const std::string told = "設定ファイルが壊れているため読み込めませんでした。\n" + path + "\n既定の設定で起動します。";
+    const std::string told = DamagedText(path);
     m_keptDamaged = MoveAside(path);
     if (m_keptDamaged.empty()) {
         Log("the profile %s cannot be read as settings and cannot be moved aside: %s", path.c_str(),
@@ -138,6 +196,9 @@ std::string IniProfile::GetProfileString(std::string_view section, std::string_v
     const QString settingsKey = SettingsKey(section, key);
     for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
         if (held->first == settingsKey) return held->second.toStdString();
+    if (const auto changed = m_session.find(settingsKey); changed != m_session.end())
+        return changed->second.toStdString();
+    if (m_fileUnread) return std::string(defaultValue);
     const QVariant value = m_settings->value(settingsKey);
     if (!value.isValid()) {
         return std::string(defaultValue);
@@ -169,6 +230,7 @@ bool IniProfile::WriteProfileString(std::string_view section, std::string_view k
         written = WriteLocked({change});
     }
     // Told outside the lock: the box waits for the user while other threads read.
+    TellIfKeptAsItIs();
     if (!written) ReportWriteFailure();
     return written;
 }
@@ -188,6 +250,7 @@ bool IniProfile::EndBatch()
         written = WriteLocked(m_held);
         m_held.clear();
     }
+    TellIfKeptAsItIs();
     if (!written) ReportWriteFailure();
     return written;
 }
@@ -203,34 +266,51 @@ void IniProfile::ReportWriteFailure()
 
 bool IniProfile::WriteLocked(const std::vector<Change>& changes)
 {
-    // QSettings' own save can replace the file with an empty one and report success
-    // when a write fails (a full disk). So the change is made on a hidden copy, which
-    // replaces the profile only once it reads back whole.
     const std::string target = m_settings->fileName().toStdString();
+    if (!m_keptAsItIs && ReadOnlyByMode(target)) {
+        Log("the profile %s was made read-only: left as it is from now on, this session's changes are not kept",
+            target.c_str());
+        m_keptAsItIs = true;
+    }
+    if (m_keptAsItIs) {
+        for (const auto& [settingsKey, text] : changes) m_session[settingsKey] = text;
+        return true;
+    }
+    // QSettings' own save can replace the file with an empty one and report success
+    // when a write fails (a full disk), and it makes a file of its own mode. So the
+    // change is made on a hidden scratch copy, and its bytes replace the profile
+    // through a writer that keeps the profile's mode, once they read back whole.
     const std::size_t slash = target.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(target.substr(0, slash))) return false;
-    AtomicFileWriter copy(target);
-    if (!copy.Open()) return false;
+    AtomicFileWriter scratch(target);
+    if (!scratch.Open()) return false;
     const std::optional<std::string> current = FileExists(target) ? ReadWholeFile(target) : std::string();
-    if (!current || !copy.Write(*current)) return false;
+    if (!current || !scratch.Write(*current)) return false;
+    AtomicFileWriter replacement(target);
     {
-        QSettings changed(QString::fromStdString(copy.TempPath()), QSettings::IniFormat);
+        QSettings changed(QString::fromStdString(scratch.TempPath()), QSettings::IniFormat);
         for (const auto& [settingsKey, text] : changes) changed.setValue(settingsKey, text);
         changed.sync();
         if (changed.status() != QSettings::NoError) return false;
         // Read back from a file of a new name: QSettings answers a name it has seen
         // from its cache, not from the disk.
-        const std::optional<std::string> bytes = ReadWholeFile(copy.TempPath());
-        AtomicFileWriter check(target);
-        if (!bytes || !check.Open() || !check.Write(*bytes)) return false;
-        const QSettings written(QString::fromStdString(check.TempPath()), QSettings::IniFormat);
+        const std::optional<std::string> bytes = ReadWholeFile(scratch.TempPath());
+        if (!bytes || !replacement.Open() || !replacement.Write(*bytes)) return false;
+        const QSettings written(QString::fromStdString(replacement.TempPath()), QSettings::IniFormat);
         if (written.status() != QSettings::NoError || written.allKeys() != changed.allKeys()) return false;
         for (const QString& k : changed.allKeys())
             if (written.value(k) != changed.value(k)) return false;
     }
-    if (!copy.Commit()) return false;
+    if (!replacement.Commit()) return false;
     m_settings->sync();   // no change of its own: reads the file again
     return m_settings->status() == QSettings::NoError;
+}
+
+void IniProfile::TellIfKeptAsItIs()
+{
+    if (!m_keptAsItIs || m_keptTold.exchange(true)) return;
+    const std::string path = FilePath();
+    MessageBox(ReadOnlyText(path), kDefaultMessageCaption, MB_OK | MB_ICONWARNING);
 }
 
 std::string IniProfile::FilePath() const

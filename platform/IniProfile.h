@@ -3,6 +3,7 @@
 #include "platform/IProfile.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,15 @@ namespace tessara {
 // an older one there is never replaced), and the user is told once where it is; the
 // settings start from their defaults and are written to a new file as usual. Should
 // the file not move, it stays as it is, unread and unwritten.
+//
+// A file whose mode gives the user no write permission (chmod a-w) is the user's
+// word that it stays as it is: it is read, never written nor moved, even when
+// damaged, and the user is told once, at opening, that this session's settings will
+// not be kept. The changes of the session then live in memory: they read back
+// until the profile closes and never reach the file. The mode decides, not what
+// the system would allow: root may write any file, but a profile its owner made
+// read-only stays read-only for root too. A file made read-only while the viewer
+// runs is found so at the next write and left alone from then on.
 class IniProfile : public IProfile {
 public:
     static constexpr const char* kRegistryKey = "Bralden";
@@ -63,6 +73,8 @@ public:
     std::string FilePath() const;
     // Where the damaged file found at opening was moved; empty when there was none.
     const std::string& KeptDamagedFile() const { return m_keptDamaged; }
+    // True once the file is found read-only: nothing writes it for the rest of the session.
+    bool KeptAsItIs() const { return m_keptAsItIs.load(); }
 
 private:
     using SettingsMaker = std::unique_ptr<QSettings> (*)(const QString& name);
@@ -71,6 +83,8 @@ private:
     using Change = std::pair<QString, QString>;   // settings key, text
     bool WriteLocked(const std::vector<Change>& changes);
     void ReportWriteFailure();
+    // Tells the user, once, that the file stays as it is (called outside the lock).
+    void TellIfKeptAsItIs();
 
     mutable std::mutex m_mutex;
     std::atomic<bool> m_failureReported{false};
@@ -78,6 +92,10 @@ private:
     int m_batchDepth = 0;
     std::vector<Change> m_held;   // writes held by an open batch, in order
     std::string m_keptDamaged;
+    std::atomic<bool> m_keptAsItIs{false};   // the file is read-only: changes stay in m_session
+    std::atomic<bool> m_keptTold{false};
+    bool m_fileUnread = false;    // a damaged read-only file: the settings start empty
+    std::map<QString, QString> m_session;   // changes of a session whose file stays as it is
 };
 
 } // namespace tessara

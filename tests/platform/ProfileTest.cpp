@@ -225,6 +225,102 @@ TEST(IniProfileTest, ADamagedFileIsKeptAsideAndTheSettingsWrittenAgain)
     std::filesystem::remove_all(folder);
 }
 
+struct ReadOnlyCase {
+    const char* name;
+    const char* contents;
+    unsigned mode;
+    bool lockedWhileOpen;   // made read-only after the profile was opened
+    int pointSize;          // what the file gives, -1 for none
+    const char* told;       // the one box, after "<path>" stands the file's path
+};
+
+class ReadOnlyProfileTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+// The user's read-only profile is read and left as it is, contents and mode, damaged
+// or not, and whoever runs the viewer (root may write any file): no write, batch or
+// close reaches it, the session's changes read back until it closes, and the user is
+// told once.
+TEST_P(ReadOnlyProfileTest, IsReadAndLeftAsItIsAndToldOnce)
+{
+    const ReadOnlyCase& c = GetParam();
+    const auto boxes = std::make_shared<ScriptedMessageBoxes>();
+    const auto previous = SetMessageBoxService(boxes);
+    const std::string folder = TempFolder() + "profile-read-only-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(MakeFolders(folder));
+    const std::string path = folder + "/QuonEditorView.ini";
+    ASSERT_TRUE(AtomicWriteFile(path, c.contents));
+    if (!c.lockedWhileOpen) {
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    }
+    {
+        const auto profile = IniProfile::AtPath(path);
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", "ViewPointSize", -1), c.pointSize);
+        if (c.lockedWhileOpen) {
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        }
+        EXPECT_TRUE(profile->WriteProfileInt("SectionGlView", "psKeyLicenseView", 0));
+        {
+            ProfileBatch batch(*profile);
+            EXPECT_TRUE(profile->WriteProfileInt("SectionGlView", "ViewPointSize", 5));
+            EXPECT_TRUE(profile->WriteProfileString("Recent File List", "File1", "/d/a.tpf"));
+            EXPECT_TRUE(batch.Commit());
+        }
+        EXPECT_TRUE(profile->KeptAsItIs());
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", "psKeyLicenseView", 1), 0) << "the session's value";
+        EXPECT_EQ(profile->GetProfileInt("SectionGlView", "ViewPointSize", -1), 5);
+        EXPECT_EQ(profile->GetProfileString("Recent File List", "File1"), "/d/a.tpf");
+    }
+    SetMessageBoxService(previous);
+    EXPECT_TRUE(ReadWholeFile(path) == std::string(c.contents)) << "byte for byte";
+    EXPECT_EQ(ModeOf(path), c.mode);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "nothing beside it";
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1u);
+    std::string told = c.told;
+    told.replace(told.find("<path>"), 6, path);
+    EXPECT_EQ(boxes->ShownBoxes()[0].text, told);
+    std::filesystem::remove_all(folder);
+}
+
+constexpr const char* kSettings = "[SectionGlView]\nViewPointSize=2\n";
+constexpr const char* kReadOnlyTold =
+    "設定ファイルは読み取り専用のため、そのまま残します。\n<path>\nこの起動中に変更した設定は保存されません。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadOnlyProfileTest,
+    ::testing::Values(ReadOnlyCase{"for_all", kSettings, 0444, false, 2, kReadOnlyTold},
+                      ReadOnlyCase{"for_its_owner_only", kSettings, 0400, false, 2, kReadOnlyTold},
+                      ReadOnlyCase{"for_its_owner_while_others_may_write", kSettings, 0466, false, 2, kReadOnlyTold},
+                      ReadOnlyCase{"made_so_while_open", kSettings, 0444, true, 2, kReadOnlyTold},
+                      ReadOnlyCase{"and_damaged", "[SectionGlView\nViewPointSize=4\n\x01\xff[", 0444, false, -1,
+                                   "設定ファイルが壊れているため読み込めませんでした。\n<path>\n既定の設定で起動します。"
+                                   "ファイルは読み取り専用のため、そのまま残してあります。\n"
+                                   "この起動中に変更した設定は保存されません。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A profile written again keeps the mode it had; a new one takes 0666 less the umask.
+TEST(IniProfileTest, AWrittenFileKeepsItsModeAndANewOneTakesTheUsualMode)
+{
+    const std::string folder = TempFolder() + "profile-mode-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    const std::string path = folder + "/QuonEditorView.ini";
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    ASSERT_TRUE(IniProfile::AtPath(path)->WriteProfileInt("SectionGlView", "ViewPointSize", 1));
+    EXPECT_EQ(ModeOf(path), 0666u & ~umask) << "a new file";
+    for (const unsigned mode : {0640u, 0604u, 0600u, 0664u}) {
+        SCOPED_TRACE(std::to_string(mode));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const auto profile = IniProfile::AtPath(path);
+        ASSERT_TRUE(profile->WriteProfileInt("SectionGlView", "ViewPointSize", int(mode)));
+        EXPECT_FALSE(profile->KeptAsItIs());
+        EXPECT_EQ(IniProfile::AtPath(path)->GetProfileInt("SectionGlView", "ViewPointSize", 0), int(mode));
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(RecentFileListTest, KeepsFourNewestFirstWithoutDuplicates)
 {
     MemoryProfile profile;

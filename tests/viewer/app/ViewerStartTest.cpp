@@ -1,17 +1,27 @@
 // A viewer process started and closed as the program does it (the application's
 // start-up, its frame and view, and their close), beside what the user keeps in the
 // temporary folder and on the user's settings file: the start removes nothing of the
-// user's, and a damaged settings file is kept aside and the settings written again.
+// user's, a damaged settings file is kept aside and the settings written again, and
+// one the user made read-only is left as it is.
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "viewer/app/CAboutDlg.h"
 #include "viewer/app/CMainFrame.h"
 #include "viewer/app/CQuonEditorViewApp.h"
 #include "viewer/render/COpenGLBaseView.h"
+#include "viewer/dialogs/DialogRunner.h"
 #include "viewer/render/CModelViewerView.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +47,45 @@ namespace fs = std::filesystem;
 constexpr const char* kReportVariable = "TESSARA_TEST_VIEWER_REPORT";
 constexpr const char* kPointSizeVariable = "TESSARA_TEST_VIEWER_POINT_SIZE";
 constexpr const char* kWorkVariable = "TESSARA_TEST_VIEWER_WORK";
+// Set: the viewer runs its first update, and the user clears the About box's check
+// and presses OK; the file dialog after it is cancelled.
+constexpr const char* kAboutVariable = "TESSARA_TEST_VIEWER_CLEAR_ABOUT";
 constexpr char kBoxSeparator = '\x1e';
 
 // What a viewer process told: whether it started, the point size its view read from
-// the settings, and the message boxes it showed, in order.
+// the settings, how many About boxes it showed and the message boxes it showed, in
+// order.
 struct ViewerRun {
     int exitStatus = -1;
     bool started = false;
     int pointSize = -1;
+    int aboutBoxes = -1;
     std::vector<std::string> boxes;
+};
+
+// The user at the About box: as it shows, its check is cleared and OK pressed, by
+// clicks on the box's own widgets.
+class AboutBoxUser : public QObject {
+public:
+    int Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* about = qobject_cast<CAboutDlg*>(watched);
+        if (about != nullptr && event->type() == QEvent::Show) {
+            ++m_seen;
+            QTimer::singleShot(0, about, [about] {
+                if (about->StartupCheck()->isChecked()) QTest::mouseClick(about->StartupCheck(), Qt::LeftButton);
+                for (QPushButton* button : about->findChildren<QPushButton*>())
+                    if (button->text() == "OK") QTest::mouseClick(button, Qt::LeftButton);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_seen = 0;
 };
 
 // The folders of one user for the viewer processes of a test: the temporary folder,
@@ -86,7 +126,7 @@ public:
         std::vector<std::string> env;
         const std::set<std::string> replaced = {"TMPDIR",          "XDG_CONFIG_HOME",    "XDG_RUNTIME_DIR",
                                                 "TESSARA_PIPE_DIR", kReportVariable,     kPointSizeVariable,
-                                                kWorkVariable};
+                                                kWorkVariable,      kAboutVariable};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (replaced.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
@@ -116,10 +156,11 @@ public:
         std::size_t at = 0;
         for (std::size_t end; (end = text->find(kBoxSeparator, at)) != std::string::npos; at = end + 1)
             fields.push_back(text->substr(at, end - at));
-        if (fields.size() < 2) return run;
+        if (fields.size() < 3) return run;
         run.started = fields[0] == "started";
         run.pointSize = std::atoi(fields[1].c_str());
-        run.boxes.assign(fields.begin() + 2, fields.end());
+        run.aboutBoxes = std::atoi(fields[2].c_str());
+        run.boxes.assign(fields.begin() + 3, fields.end());
         return run;
     }
 
@@ -152,6 +193,18 @@ TEST(ViewerProcess, StartsAndCloses)
     const auto boxes = std::make_shared<tessara::ScriptedMessageBoxes>();
     tessara::SetMessageBoxService(boxes);
     const bool started = app.InitInstance();
+    AboutBoxUser user;
+    if (started && std::getenv(kAboutVariable) != nullptr) {
+        // The first update (the About box, then the file dialog) runs from the event
+        // loop; it has ended once the file dialog was asked for.
+        tessara::ScopedDialogScript script;
+        app.installEventFilter(&user);
+        const QDeadlineTimer hangLimit(60000);
+        while ((*script).Dialogs().empty() && !hangLimit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        app.removeEventFilter(&user);
+        EXPECT_EQ((*script).Dialogs(), std::vector<std::string>{"FileSimpleDlg"});
+    }
     int pointSize = -1;
     if (started) {
         CModelViewerView* view = app.MainFrame()->GetActiveView();
@@ -163,7 +216,7 @@ TEST(ViewerProcess, StartsAndCloses)
     app.DestroyMainWindow();
     app.ExitInstance();
     std::string report = std::string(started ? "started" : "refused") + kBoxSeparator + std::to_string(pointSize) +
-                         kBoxSeparator;
+                         kBoxSeparator + std::to_string(user.Seen()) + kBoxSeparator;
     for (const auto& box : boxes->ShownBoxes()) report += box.text + kBoxSeparator;
     ASSERT_TRUE(tessara::AtomicWriteFile(reportPath, report));
 }
@@ -250,3 +303,58 @@ TEST(DamagedProfileTest, IsKeptAsideAndTheSettingsAreWrittenAgain)
               (std::set<std::string>{"QuonEditorView.ini", "QuonEditorView.ini.damaged"}));
 }
 
+
+struct ReadOnlyStartCase {
+    const char* name;
+    bool damaged;
+    int pointSize;   // what the view reads
+};
+
+class ReadOnlyProfileStartTest : public ::testing::TestWithParam<ReadOnlyStartCase> {};
+
+// A settings file the user made read-only (0444), damaged or not: a whole session
+// with the About box's check cleared and OK pressed, and settings changed, leaves it
+// byte for byte as it was, with its mode, whoever runs the viewer; the user is told
+// once that this session's settings are not kept.
+TEST_P(ReadOnlyProfileStartTest, IsLeftAsItIsAndToldOnce)
+{
+    const ReadOnlyStartCase& c = GetParam();
+    UserFolders user;
+    ASSERT_TRUE(user.Made());
+    ASSERT_TRUE(tessara::MakeFolders(user.Config() + "/Bralden"));
+    std::string contents = "[SectionGlView]\nViewPointSize=2\npsKeyLicenseView=1\n";
+    if (c.damaged) {
+        std::mt19937 random(53);
+        contents.assign(8192, '\0');
+        for (char& ch : contents) ch = static_cast<char>(random() & 0xFF);
+    }
+    ASSERT_TRUE(tessara::AtomicWriteFile(user.Profile(), contents));
+    {
+        const QSettings read(QString::fromStdString(user.Profile()), QSettings::IniFormat);
+        static_cast<void>(read.allKeys());
+        ASSERT_EQ(read.status() == QSettings::FormatError, c.damaged);
+    }
+    ASSERT_EQ(::chmod(user.Profile().c_str(), 0444), 0);
+
+    const ViewerRun run = user.StartAndClose({std::string(kAboutVariable) + "=1", std::string(kPointSizeVariable) + "=3"});
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.aboutBoxes, 1);
+    EXPECT_EQ(run.pointSize, c.pointSize);
+    const std::string notKept = "この起動中に変更した設定は保存されません。";
+    const std::string told =
+        c.damaged ? "設定ファイルが壊れているため読み込めませんでした。\n" + user.Profile() +
+                        "\n既定の設定で起動します。ファイルは読み取り専用のため、そのまま残してあります。\n" + notKept
+                  : "設定ファイルは読み取り専用のため、そのまま残します。\n" + user.Profile() + "\n" + notKept;
+    EXPECT_EQ(run.boxes, std::vector<std::string>{told});
+    EXPECT_TRUE(tessara::ReadWholeFile(user.Profile()) == contents) << "byte for byte";
+    struct stat info {};
+    ASSERT_EQ(::stat(user.Profile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(user.Config() + "/Bralden"), std::set<std::string>{"QuonEditorView.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ReadOnlyProfileStartTest,
+                         ::testing::Values(ReadOnlyStartCase{"read_only", false, 2},
+                                           ReadOnlyStartCase{"read_only_and_damaged", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -313,6 +313,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"unknown_extension_gets_the_filters", "site.v2", 1, "site.v2.laz"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+// Each format over a file of its name: a new file takes the usual mode (0666 less the
+// umask); a replaced one, once the user agrees, keeps the mode it had.
+TEST_P(ExportFormatTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUsualMode)
+{
+    const FormatCase& c = GetParam();
+    const std::string path = m_work + c.file;
+    const auto modeOf = [&path] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
+    };
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    Type(c.typed, c.filter);
+    Run(kExport);
+    ASSERT_TRUE(tessara::FileExists(path)) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(modeOf(), unsigned(0666 & ~umask)) << "a new file";
+    for (const unsigned mode : {0640u, 0604u, 0600u}) {
+        SCOPED_TRACE(std::to_string(mode));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(tessara::AtomicWriteFile(path, "old"));
+        ASSERT_EQ(modeOf(), mode);
+        m_boxes->Clear();
+        m_boxes->QueueAnswer(tessara::IDYES);  // replace it
+        Run(kExport);
+        const std::string question = "[" + std::string(c.file) + "] は既に存在します。\n上書きしますか？";
+        const std::vector<std::string> texts = BoxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), question);
+        for (const std::string& text : texts) EXPECT_EQ(text.find(kSaveFailed), std::string::npos) << text;
+        EXPECT_NE(ReadAll(path), "old") << "replaced";
+        EXPECT_EQ(modeOf(), mode);
+        EXPECT_EQ(Names(m_work), std::vector<std::string>{c.file}) << "no temporary file is left";
+    }
+}
+
 // CADからTIN on a model whose rendering centre lies away from 0, in plan and in
 // height: the LandXML surface of the CAD TIN carries the figures' own coordinates.
 TEST_F(ExportCommandTest, TheCadTinExportsTheFiguresHeightsWhateverTheRenderingCentre)

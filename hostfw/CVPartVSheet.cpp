@@ -27,6 +27,16 @@ CVPartVSheet::~CVPartVSheet() = default;
 
 CSvyPartVSheet::CSvyPartVSheet(QWidget* parent) : CVPartVSheet(parent) {}
 
+std::optional<DWORD> CVPartVSheet::ReadPartNumber(std::string_view text)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return 0;
+    const std::optional<std::int64_t> value = tessara::ParseInt64(text);
+    if (!value || *value < 0 || *value > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return static_cast<DWORD>(*value);
+}
+
 void CVPartVSheet::Init(VCmdData* cmd, PartData* data, int sheetNo)
 {
     m_cmd = cmd;
@@ -129,13 +139,11 @@ BOOL CVPartVSheet::SetPartField(int rec, DWORD code, const std::string& text)
         std::optional<std::int64_t> value;
         if (ref.editor == VstTemplate::Editor::Switch && (text == kSwitchAuto || text == kSwitchManual))
             value = text == kSwitchAuto ? 0 : 1;
-        else if (text.empty() && ref.kind == FieldKind::Dword)
-            value = 0;
+        else if (ref.kind == FieldKind::Dword)
+            value = ReadPartNumber(text);
         else
             value = tessara::ParseInt64(text);
-        const bool inRange = value && (ref.kind == FieldKind::Short ? (*value >= -32768 && *value <= 32767)
-                                       : ref.kind == FieldKind::Dword ? (*value >= 0 && *value <= 0xFFFFFFFFLL)
-                                                                      : true);
+        const bool inRange = value && (ref.kind != FieldKind::Short || (*value >= -32768 && *value <= 32767));
         if (!inRange) {
             RefuseInput("数値を正しく入力してください。");
             return 0;
@@ -193,7 +201,10 @@ bool CVPartVSheet::EditCellText(int row, int col, const std::string& text)
     const GridCellInfo cell = CellAt(row, col);
     std::string before;
     GetPartField(RowToRec(row), cell.code, before);
-    if (Template().IsList() && row == RowCount() - 1 && text.empty())
+    // The empty row at the end of a list adds a row only for a value: nothing typed, or
+    // a part cell given no part (blanks, 0), adds none.
+    const bool noPart = EditorAt(row, col) == VstTemplate::Editor::Part && ReadPartNumber(text) == DWORD{0};
+    if (Template().IsList() && row == RowCount() - 1 && (text.empty() || noPart))
         return false;
     if (EditorAt(row, col) == VstTemplate::Editor::Text && IsFixedTextCode(cell.code))
         OnSetFixText(cell, text);

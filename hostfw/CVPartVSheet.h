@@ -3,7 +3,9 @@
 #include "hostfw/CVSheet.h"
 #include "hostfw/HostTypes.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class PartData;
 class VCmdData;
@@ -17,6 +19,12 @@ class HOSTFW_API CVPartVSheet : public CVSheet {
 public:
     explicit CVPartVSheet(QWidget* parent = nullptr);
     ~CVPartVSheet() override;
+
+    // The part number a part cell stores for a typed text, and the one every rule checks:
+    // blanks around it, a leading "+" and leading zeros are allowed, and a text of blanks
+    // only is 0 (no part); nullopt for a text the cell refuses (no number, or one outside
+    // 0 to 4294967295).
+    static std::optional<DWORD> ReadPartNumber(std::string_view text);
 
     void Init(VCmdData* cmd, PartData* data, int sheetNo);
     int GetSheetNo() const { return m_sheetNo; }

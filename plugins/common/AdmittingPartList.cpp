@@ -2,20 +2,17 @@
 
 #include <QScopedValueRollback>
 
-#include <charconv>
+#include <optional>
 #include <set>
 
 namespace plugcommon {
 
 namespace {
 
-// The part number of a cell's text; 0 for an empty cell or a text that is none.
-DWORD PartNumber(const std::string& text)
+// The part a cell's stored text holds; 0 for an empty cell.
+DWORD HeldPart(const std::string& text)
 {
-    DWORD address = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, address);
-    return ec == std::errc() && ptr == end ? address : 0;
+    return CVPartVSheet::ReadPartNumber(text).value_or(0);
 }
 
 } // namespace
@@ -36,7 +33,7 @@ ListedParts AdmittingPartList::Listed() const
                 continue;
             std::string text;
             if (GetPartField(RowToRec(row), CellAt(row, col).code, text))
-                held.push_back(PartNumber(text));
+                held.push_back(HeldPart(text));
         }
     }
     return ListedParts(held);
@@ -90,23 +87,26 @@ void AdmittingPartList::OnSetText(int flag, const GridCellInfo& cell, const std:
         CVSheetPartList::OnSetText(flag, cell, text);
         return;
     }
-    const std::size_t first = text.find_first_not_of(" \t");
-    const std::size_t last = text.find_last_not_of(" \t");
-    const std::string number = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-    const DWORD address = PartNumber(number);
+    // The one reading of the typed text: the part checked here is the part stored.
+    const std::optional<DWORD> typed = ReadPartNumber(text);
+    if (!typed) {
+        CVSheetPartList::OnSetText(flag, cell, text);   // the field refuses it with its message
+        return;
+    }
     std::string held;
     GetPartField(RowToRec(cell.row), cell.code, held);
-    // Not a part number (the field refuses it), an emptied cell, or the part it holds.
-    if (address == 0 || held == number) {
+    const std::string number = std::to_string(*typed);
+    // An emptied cell, or the part it holds.
+    if (*typed == 0 || *typed == HeldPart(held)) {
         CVSheetPartList::OnSetText(flag, cell, number);
         return;
     }
-    PartRefusal refusal = CheckTypedPart(address, cell.code);
+    PartRefusal refusal = CheckTypedPart(*typed, cell.code);
     if (!refusal.Refused())
-        refusal = Listed().CheckEntering(address, PartNumber(held));
+        refusal = Listed().CheckEntering(*typed, HeldPart(held));
     if (refusal.Refused()) {
-        // Refused as input: the cell's editor keeps the number for the person to mend.
-        RefuseInput(RefusalText(address, refusal), m_caption);
+        // Refused as input: the cell's editor keeps the text for the person to mend.
+        RefuseInput(RefusalText(*typed, refusal), m_caption);
         return;
     }
     CVSheetPartList::OnSetText(flag, cell, number);

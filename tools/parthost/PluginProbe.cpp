@@ -62,40 +62,46 @@ std::string LastLine(const std::string& output)
     return text.toStdString();
 }
 
-// How a child ended: its wait status once it ended, and what it printed.
+// How a child ended: its wait status once it ended, what it printed, and what went to
+// its standard error (where the system loader says why it gave up).
 struct TrialEnd {
     bool ended = false;
     int status = 0;
     std::string output;
+    std::string errors;
 };
 
-// Reads the child's output until it closes it or the limit passes; then the child is
-// waited for (killed first when it did not come back in time).
-TrialEnd AwaitChild(pid_t pid, int outFd)
+// Reads the child's output and standard error until it closes both or the limit
+// passes; then the child is waited for (killed first when it did not come back in time).
+TrialEnd AwaitChild(pid_t pid, int outFd, int errFd)
 {
     TrialEnd end;
     const auto deadline = std::chrono::steady_clock::now() + kTrialLimit;
     bool timedOut = false;
-    for (;;) {
+    pollfd streams[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* into[2] = {&end.output, &end.errors};
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        pollfd wait{outFd, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        const int ready = ::poll(streams, 2, static_cast<int>(left.count()));
         if (ready <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t got = ::read(outFd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        end.output.append(buffer, static_cast<std::size_t>(got));
+            continue;   // interrupted, or the limit passed
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(streams[i].fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                streams[i].fd = -1;   // closed: poll passes over it
+            else
+                into[i]->append(buffer, static_cast<std::size_t>(got));
+        }
     }
     if (timedOut)
         ::kill(pid, SIGKILL);
@@ -139,14 +145,20 @@ int PluginProbe::RunTrial(const std::string& path)
 
 std::string PluginProbe::Problem(const std::string& path)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return std::string("cannot start its trial load: ") + std::strerror(errno);
-    tessara::UniqueFd readEnd(fds[0]);
-    tessara::UniqueFd writeEnd(fds[1]);
+    tessara::UniqueFd readOut(out[0]);
+    tessara::UniqueFd writeOut(out[1]);
+    if (::pipe2(err, O_CLOEXEC) != 0)
+        return std::string("cannot start its trial load: ") + std::strerror(errno);
+    tessara::UniqueFd readErr(err[0]);
+    tessara::UniqueFd writeErr(err[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeOut.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeErr.Get(), STDERR_FILENO);
     std::string program = "parthost";
     std::string probe = kSwitch;
     std::string file = path;
@@ -154,21 +166,32 @@ std::string PluginProbe::Problem(const std::string& path)
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, kSelf, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    writeEnd.Reset();
+    writeOut.Reset();
+    writeErr.Reset();
     if (spawned != 0)
         return std::string("cannot start its trial load: ") + std::strerror(spawned);
 
-    const TrialEnd end = AwaitChild(pid, readEnd.Get());
+    const TrialEnd end = AwaitChild(pid, readOut.Get(), readErr.Get());
+    // Whoever reads this run's standard error still finds all the child said there.
+    std::fwrite(end.errors.data(), 1, end.errors.size(), stderr);
+    std::fflush(stderr);
+    // The child's own words (a refusal it printed) come first; else the loader's last ones.
     const std::string said = LastLine(end.output);
+    const std::string lastWords = LastLine(end.errors);
+    const std::string reason = said.empty() ? lastWords : said;
     if (!end.ended)
         return "its trial load did not come back within " + std::to_string(kTrialLimit.count()) + " s";
     if (WIFSIGNALED(end.status)) {
         const std::string crash =
             "the system loader crashed on it in a trial load: " + SignalText(WTERMSIG(end.status));
-        return said.empty() ? crash : said + "; then " + crash;
+        return reason.empty() ? crash : reason + "; then " + crash;
     }
-    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) != 0)
-        return said.empty() ? "its trial load ended with exit code " + std::to_string(WEXITSTATUS(end.status)) : said;
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) != 0) {
+        if (!said.empty())
+            return said;
+        const std::string exit = "its trial load ended with exit code " + std::to_string(WEXITSTATUS(end.status));
+        return lastWords.empty() ? exit : exit + ": " + lastWords;
+    }
     return {};
 }
 

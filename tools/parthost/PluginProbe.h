@@ -17,8 +17,10 @@ public:
     // the loader's exit handlers run, which a damaged file can trip over too.
     static int RunTrial(const std::string& path);
 
-    // Runs the child on the plug-in and says what went wrong, in a few words; empty when
-    // the child loaded it and came back.
+    // Runs the child on the plug-in and says what went wrong, in a few words: what the
+    // child printed, else the last line the loader wrote to its standard error, with the
+    // signal or exit code it ended with; empty when the child loaded it and came back.
+    // The child's standard error goes on to this process's.
     static std::string Problem(const std::string& path);
 
     // "it lacks the export WINDOWEDIT" ("the exports A, B and C") for a loaded plug-in

@@ -115,6 +115,7 @@ struct Damage {
     const char* name;
     std::function<void(std::string& bytes)> apply;
     const char* says;   // in the ERROR line, after the file's name
+    const char* alsoSays = "";   // further on in the line
 };
 
 template <class Field>
@@ -149,6 +150,23 @@ std::size_t SegmentOfType(const std::string& bytes, Elf64_Word type, int nth = 0
     return SegmentAt(bytes, 0);
 }
 
+// Where the value of the dynamic entry with a tag starts.
+std::size_t DynamicValueOf(const std::string& bytes, Elf64_Sxword tag)
+{
+    const std::size_t dynamic = SegmentOfType(bytes, PT_DYNAMIC);
+    const auto start = Get<Elf64_Off>(bytes, dynamic + offsetof(Elf64_Phdr, p_offset));
+    const auto size = Get<Elf64_Xword>(bytes, dynamic + offsetof(Elf64_Phdr, p_filesz));
+    for (std::size_t at = start; at + sizeof(Elf64_Dyn) <= start + size; at += sizeof(Elf64_Dyn)) {
+        const auto found = Get<Elf64_Sxword>(bytes, at + offsetof(Elf64_Dyn, d_tag));
+        if (found == tag)
+            return at + offsetof(Elf64_Dyn, d_un);
+        if (found == DT_NULL)
+            break;
+    }
+    ADD_FAILURE() << "the plug-in has no dynamic entry of tag " << tag;
+    return start + offsetof(Elf64_Dyn, d_un);
+}
+
 // Replaces every whole occurrence of a name in the file by another of its length.
 void RenameSymbol(std::string& bytes, const std::string& from, const std::string& to)
 {
@@ -180,7 +198,11 @@ TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
     const std::size_t at = run.output.find(start);
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    EXPECT_NE(line.find(says, start.size()), std::string::npos) << line;
+    const std::size_t said = line.find(says, start.size());
+    EXPECT_NE(said, std::string::npos) << line;
+    if (said != std::string::npos) {
+        EXPECT_NE(line.find(GetParam().alsoSays, said + says.size()), std::string::npos) << line;
+    }
     EXPECT_EQ(run.output.find("LOADED"), std::string::npos) << run.output;
 }
 
@@ -237,6 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     Get<Elf64_Xword>(b, data + offsetof(Elf64_Phdr, p_filesz)) + 0x10000);
                },
                "(LOAD) holds "},
+        // The loader checks this entry by an assertion of its own: its words say why.
+        Damage{"relocation_entry_size_damaged",
+               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_RELAENT), sizeof(Elf64_Rela) + 1); },
+               "its trial load ended with exit code 127: Inconsistency detected by ld.so: ",
+               "Assertion `info[DT_RELAENT]"},
         Damage{"relro_past_its_segment",
                [](std::string& b) {
                    const std::size_t relro = SegmentOfType(b, PT_GNU_RELRO);

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hostfw/CBcxGridCtrl.h"
@@ -105,6 +107,21 @@ inline bool PickEntry(CVSheet& sheet, DWORD code, int entry, int rec = 0)
     return true;
 }
 
+// Types text into the widget: ASCII with its keys, any other character (full-width
+// digits, kana) as an input method commits it.
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
 // Types text into a text or part cell and confirms with Return.
 inline bool TypeIntoCell(CVSheet& sheet, DWORD code, const QString& text, int rec = 0)
 {
@@ -113,10 +130,67 @@ inline bool TypeIntoCell(CVSheet& sheet, DWORD code, const QString& text, int re
         return false;
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    TypeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();
     return true;
+}
+
+// A part number as a person may spell it when typing it. The cell reads each as the
+// number itself, but full-width digits, which are no number to it.
+struct PartSpelling {
+    const char* name;
+    const char* before;   // typed before the digits
+    const char* after;    // and after them
+    bool fullWidth;       // the digits typed full-width ("３００")
+    friend void PrintTo(const PartSpelling& s, std::ostream* os) { *os << s.name; }
+};
+
+inline const std::vector<PartSpelling> kPartSpellings = {
+    {"plain", "", "", false},    {"plus", "+", "", false},         {"plusZero", "+0", "", false},
+    {"blanks", " ", " ", false}, {"leadingZero", "0", "", false}, {"fullWidth", "", "", true}};
+
+// A part number typed into a part list's cell, and what typing it plainly does.
+struct SpelledPart {
+    const char* name;
+    const char* fixture;
+    int tab;
+    int control;
+    DWORD code;
+    int rec;
+    const char* digits;   // the number in its plain spelling
+    std::string says;     // the message it shows ("" for none)
+    const char* record;
+    std::vector<std::vector<DWORD>> stored;   // the record's rows OK stores after it
+    friend void PrintTo(const SpelledPart& c, std::ostream* os) { *os << c.name; }
+};
+
+// What a part list says of a typed part of another program than the cell takes.
+inline std::string WrongProgram(const char* part, const char* program, const char* wanted)
+{
+    return std::string("パート") + part + "（プログラム" + program + "）はこの欄に指定できません。\n" +
+           "この欄に指定できるのはプログラム" + wanted + "のパートです。";
+}
+
+// A person test of a dialog over SpelledPart cases by spellings.
+template <class DialogTest>
+class SpelledPartTestOf : public DialogTest,
+                          public ::testing::WithParamInterface<std::tuple<SpelledPart, PartSpelling>> {};
+
+// "caseName_spellingName" for a test of SpelledPart cases by spellings.
+inline std::string SpelledPartName(const ::testing::TestParamInfo<std::tuple<SpelledPart, PartSpelling>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+inline QString Spelled(const PartSpelling& spelling, const std::string& digits)
+{
+    QString number = QString::fromStdString(digits);
+    if (spelling.fullWidth) {
+        for (QChar& c : number)
+            c = QChar(static_cast<char16_t>(c.unicode() - u'0' + u'\uFF10'));
+    }
+    return QString::fromUtf8(spelling.before) + number + QString::fromUtf8(spelling.after);
 }
 
 inline QToolButton* CommandButton(QDialog& dialog, QAction* action)
@@ -322,6 +396,47 @@ protected:
         this->m_dialog = nullptr;   // the host deletes it
         EXPECT_TRUE(GetCurrentPartSystem()->LoadPart(1, stored));
         return stored;
+    }
+    // The record's rows in data, each as its first fields part numbers.
+    static std::vector<std::vector<DWORD>> PartRows(const PartData& data, const char* record, std::size_t fields)
+    {
+        std::vector<std::vector<DWORD>> rows;
+        for (std::size_t r = 0; r < data.RowCount(record); ++r) {
+            PartRecord row;
+            data.GetRecord(record, r, row);
+            std::vector<DWORD> parts;
+            for (std::size_t f = 0; f < fields; ++f)
+                parts.push_back(row.Dword(f));
+            rows.push_back(parts);
+        }
+        return rows;
+    }
+    // Types the case's part number, spelled one way, into its cell with the keys, drops
+    // the editor a refusal left open (Escape) and clicks OK. A spelling the cell reads as
+    // the number shows and stores what the plain one does; full-width digits are refused
+    // as no number, and the record is stored as it was.
+    void ExpectSpelledPartStored(const SpelledPart& c, const PartSpelling& spelling)
+    {
+        const std::size_t fields = c.stored.front().size();
+        const auto held = PartRows(this->m_dialog->GetPartData(), c.record, fields);
+        ClickTab(c.tab);
+        CVSheet& list = Sheet(c.control);
+        ASSERT_TRUE(TypeIntoCell(list, c.code, Spelled(spelling, c.digits), c.rec));
+        if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        const std::vector<std::string> shown = this->m_shown;
+        this->m_shown.clear();
+        const auto stored = PartRows(PressOk(), c.record, fields);
+        EXPECT_TRUE(this->m_shown.empty()) << "OK said " << this->m_shown.front();
+        if (spelling.fullWidth) {
+            EXPECT_EQ(shown, std::vector<std::string>{"数値を正しく入力してください。"});
+            EXPECT_EQ(stored, held);
+            return;
+        }
+        EXPECT_EQ(shown, c.says.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.says});
+        EXPECT_EQ(stored, c.stored);
     }
     // Types a part number into a part list's cell on its tab: refused with a message
     // that holds says, the cell and the list as they were.

@@ -138,6 +138,60 @@ TEST_F(ControlPointPersonTest, TypedPartOfTheCellsProgramIsTaken)
     EXPECT_EQ(Record("R4").Dword(1), 61u);
 }
 
+using plugtest::WrongProgram;
+using Spelled = plugtest::SpelledPart;
+using SpelledPartTest = plugtest::SpelledPartTestOf<ControlPointPersonTest>;
+
+// A typed part number is checked as the cell reads it: "+30", " 30 " and "030" are
+// stored, or refused with the same message, exactly as "30" is; full-width digits are no
+// number. What OK stores is what was checked, the check calculations re-paired.
+TEST_P(SpelledPartTest, IsStoredExactlyWhenItsPlainFormIs)
+{
+    const auto& [c, spelling] = GetParam();
+    Open(c.fixture);
+    ExpectSpelledPartStored(c, spelling);
+}
+
+// strict-network.json: 観測網 the strict networks 10 (628) and 11 (631), 点検測量 the
+// handbooks 30 and 31 (681), 点検計算 50/61 and 51/60 (687/684); wrong-grade.json lists
+// 50/60 and 52/62 and leaves the routes 51 and 61 of the grade; the arbitrary network 20
+// (622) and the single route 25 (625) stand in lists of their own.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SpelledPartTest,
+    ::testing::Combine(
+        ::testing::Values(
+            Spelled{"handbooksTwice", "strict-network.json", 7, 9010, kCellListFirst, 2, "30",
+                    "パート30は既に一覧にあります。", "R3", {{30}, {31}}},
+            Spelled{"handbooksStrictNetwork", "strict-network.json", 7, 9010, kCellListFirst, 2, "10",
+                    WrongProgram("10", "628", "681"), "R3", {{30}, {31}}},
+            Spelled{"handbooksTheSame", "strict-network.json", 7, 9010, kCellListFirst, 1, "31", "", "R3",
+                    {{30}, {31}}},
+            Spelled{"checkCalcsTwice", "strict-network.json", 6, 9013, kCellListFirst, 2, "50",
+                    "パート50は既に一覧にあります。", "R4", {{50, 61}, {51, 60}}},
+            Spelled{"checkCalcsHeightAsHorizontal", "strict-network.json", 6, 9013, kCellListFirst, 2, "60",
+                    WrongProgram("60", "684", "687"), "R4", {{50, 61}, {51, 60}}},
+            Spelled{"checkCalcsHeightTwice", "strict-network.json", 6, 9013, kCellHeightRoute, 2, "61",
+                    "パート61は既に一覧にあります。", "R4", {{50, 61}, {51, 60}}},
+            Spelled{"checkCalcsHandbook", "strict-network.json", 6, 9013, kCellListFirst, 2, "30",
+                    WrongProgram("30", "681", "687"), "R4", {{50, 61}, {51, 60}}},
+            Spelled{"checkCalcsNewHorizontal", "wrong-grade.json", 6, 9013, kCellListFirst, 2, "51", "", "R4",
+                    {{50, 60}, {52, 62}, {51, 0}}},
+            Spelled{"checkCalcsNewHeight", "wrong-grade.json", 6, 9013, kCellHeightRoute, 2, "61", "", "R4",
+                    {{50, 60}, {52, 62}, {0, 61}}},
+            Spelled{"strict631In628", "strict-network.json", 5, 9008, kCell628, 0, "11",
+                    WrongProgram("11", "631", "628"), "FR1", {{10, 11}}},
+            Spelled{"strictHandbookIn631", "strict-network.json", 5, 9008, kCell631, 0, "30",
+                    WrongProgram("30", "681", "631"), "FR1", {{10, 11}}},
+            Spelled{"strictTheSame", "strict-network.json", 5, 9008, kCell628, 0, "10", "", "FR1", {{10, 11}}},
+            Spelled{"strictEmptied", "strict-network.json", 5, 9008, kCell631, 0, "0", "", "FR1", {{10, 0}}},
+            Spelled{"arbitraryTheTable", "arbitrary-network.json", 5, 9009, kCell628, 0, "1",
+                    WrongProgram("1", "519", "622・625"), "FR2", {{20}}},
+            Spelled{"arbitraryTheSame", "arbitrary-network.json", 5, 9009, kCell628, 0, "20", "", "FR2", {{20}}},
+            Spelled{"singleRouteTheTable", "single-route.json", 5, 9012, kCell628, 0, "1",
+                    WrongProgram("1", "519", "622・625"), "FR3", {{25}}}),
+        ::testing::ValuesIn(plugtest::kPartSpellings)),
+    plugtest::SpelledPartName);
+
 TEST_F(ControlPointPersonTest, CommandBarKeepsTheHostsOrderThenThePartListCommands)
 {
     Open();

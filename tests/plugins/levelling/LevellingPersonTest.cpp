@@ -198,6 +198,55 @@ TEST_F(LevellingPersonTest, TypedPartOfTheGradeIsTakenAndRetypingTheSameIsQuiet)
     EXPECT_EQ(Record("R3").Dword(0), 301u);
 }
 
+using plugtest::WrongProgram;
+using Spelled = plugtest::SpelledPart;
+using SpelledPartTest = plugtest::SpelledPartTestOf<LevellingPersonTest>;
+
+// A typed part number is checked as the cell reads it: "+300", " 300 " and "0300" are
+// stored, or refused with the same message, exactly as "300" is; full-width digits are
+// no number. What OK stores is what was checked.
+TEST_P(SpelledPartTest, IsStoredExactlyWhenItsPlainFormIs)
+{
+    const auto& [c, spelling] = GetParam();
+    Open(c.fixture);
+    ExpectSpelledPartStored(c, spelling);
+}
+
+// grade1.json: the network 100 (938), the notes 200 and 201 (921), the check routes 300,
+// 301 and 302 (935); 900 is a levelling network (917).
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SpelledPartTest,
+    ::testing::Combine(
+        ::testing::Values(
+            Spelled{"routesTwice", "grade1.json", 7, 9010, kCellListPart, 3, "300",
+                    "パート300は既に一覧にあります。", "R3", {{300}, {301}, {302}}},
+            Spelled{"routesNote", "grade1.json", 7, 9010, kCellListPart, 3, "200",
+                    WrongProgram("200", "921", "935"), "R3", {{300}, {301}, {302}}},
+            Spelled{"routesNetworkAdjustment", "grade1.json", 7, 9010, kCellListPart, 3, "100",
+                    WrongProgram("100", "938", "935"), "R3", {{300}, {301}, {302}}},
+            Spelled{"routesNetwork", "grade1.json", 7, 9010, kCellListPart, 3, "900",
+                    WrongProgram("900", "917", "935"), "R3", {{300}, {301}, {302}}},
+            Spelled{"routesOverAnother", "grade1.json", 7, 9010, kCellListPart, 1, "302",
+                    "パート302は既に一覧にあります。", "R3", {{300}, {301}, {302}}},
+            Spelled{"routesTheSame", "grade1.json", 7, 9010, kCellListPart, 0, "300", "", "R3",
+                    {{300}, {301}, {302}}},
+            Spelled{"routesEmptied", "grade1.json", 7, 9010, kCellListPart, 0, "0", "", "R3",
+                    {{0}, {301}, {302}}},
+            Spelled{"routesNewRowGivenNoPart", "grade1.json", 7, 9010, kCellListPart, 3, "0", "", "R3",
+                    {{300}, {301}, {302}}},
+            Spelled{"notesTwice", "grade1.json", 6, 9009, kCellListPart, 2, "201",
+                    "パート201は既に一覧にあります。", "R2", {{200}, {201}}},
+            Spelled{"notesRoute", "grade1.json", 6, 9009, kCellListPart, 2, "300",
+                    WrongProgram("300", "935", "921"), "R2", {{200}, {201}}},
+            Spelled{"networkNote", "grade1.json", 5, 9008, kCellNetworkPart, 0, "200",
+                    WrongProgram("200", "921", "938"), "FR1", {{100}}},
+            Spelled{"networkLevellingNetwork", "grade1.json", 5, 9008, kCellNetworkPart, 0, "900",
+                    WrongProgram("900", "917", "938"), "FR1", {{100}}},
+            Spelled{"networkTheSame", "grade1.json", 5, 9008, kCellNetworkPart, 0, "100", "", "FR1",
+                    {{100}}}),
+        ::testing::ValuesIn(plugtest::kPartSpellings)),
+    plugtest::SpelledPartName);
+
 TEST_F(LevellingPersonTest, CommandBarKeepsTheHostsOrderThenThePartListCommands)
 {
     Open();

@@ -36,7 +36,7 @@ private:
     void MouseUsed();
     //! The widget the keys go to: a pop-up's, else the active window's, else the ribbon window's.
     QWidget* KeyHolder() const;
-    //! Puts the mark on the focused ribbon button while the keyboard is in use, else hides it.
+    //! Puts the mark on the ribbon button the keys go to while the keyboard is in use, else hides it.
     void Follow();
 
     //! The watched button an object is, or null.

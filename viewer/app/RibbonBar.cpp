@@ -17,6 +17,7 @@
 #include "viewer/app/CommandRouter.h"
 #include "viewer/app/KeyTipNavigator.h"
 #include "viewer/app/RibbonIcons.h"
+#include "viewer/app/RibbonKeyMark.h"
 #include "viewer/app/RibbonKeyTips.h"
 #include "viewer/app/RibbonLayout.h"
 
@@ -192,6 +193,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 0, 2, 2);
     outer->setSpacing(0);
+    m_keyMark = new RibbonKeyMark(this);
 
     auto* tabRow = new QHBoxLayout;
     m_tabs = new QTabBar(this);
@@ -208,6 +210,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     m_about->setToolTip(QString::fromUtf8(RibbonLayout::kAboutTip));
     m_about->setProperty(kCommandIdProperty, RibbonLayout::kAboutId);
     m_about->installEventFilter(this);
+    m_keyMark->Watch(m_about);
     connect(m_about, &QToolButton::clicked, this, [this] { emit CommandTriggered(RibbonLayout::kAboutId); });
     tabRow->addWidget(m_about);
     outer->addLayout(tabRow);
@@ -285,6 +288,7 @@ QWidget* RibbonBar::MakeCategory(const std::vector<RibbonPanelDef>& panels, std:
                 RibbonIcons::ForCommand(panelDef.buttons.front().id, QString::fromUtf8(panelDef.buttons.front().text)));
         panel->CollapsedButton()->setMinimumHeight(body->sizeHint().height());
         panel->CollapsedButton()->installEventFilter(this);
+        m_keyMark->Watch(panel->CollapsedButton());
         panelsRow->addWidget(panel);
         panelsRow->addWidget(MakeSeparator(page));
         made.push_back(panel);
@@ -378,6 +382,7 @@ QToolButton* RibbonBar::MakeButton(const QString& text, unsigned id, QWidget* pa
     // Buttons keep their whole caption; the frame grows rather than eliding it.
     button->setMinimumWidth(std::max(40, button->sizeHint().width()));
     button->installEventFilter(this);
+    m_keyMark->Watch(button);
     m_buttons.push_back(button);
     return button;
 }
@@ -399,8 +404,10 @@ bool RibbonBar::OnButtonKey(QAbstractButton* button, const QKeyEvent* key)
     const bool presses = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
     // A collapsed panel opens with Return, Space or Down, the keys then on its first button.
     if (RibbonPanel* collapsed = CollapsedPanelOf(button); collapsed != nullptr && (presses || k == Qt::Key_Down)) {
-        if (press && !key->isAutoRepeat())
+        if (press && !key->isAutoRepeat()) {
             collapsed->OpenWithKeyboard();
+            m_keyMark->KeyboardUsed();
+        }
         return true;
     }
     switch (k) {
@@ -420,6 +427,7 @@ bool RibbonBar::OnButtonKey(QAbstractButton* button, const QKeyEvent* key)
         if (press) {
             if (RibbonPanel* panel = PanelOf(button)) panel->ClosePopup();
             emit KeyboardLeft();
+            m_keyMark->KeyboardUsed();
         }
         return true;
     default:
@@ -448,6 +456,7 @@ void RibbonBar::MoveAlong(QAbstractButton* button, int direction)
     const int next = KeyTipNavigator::ArrowStep(usable, static_cast<int>(at - row.begin()), direction, popup == nullptr);
     if (next >= 0) {
         row[static_cast<std::size_t>(next)]->setFocus(Qt::TabFocusReason);
+        m_keyMark->KeyboardUsed();
         return;
     }
     // Past a pop-up's end it closes, and the keys go on along the tab from the panel's button.

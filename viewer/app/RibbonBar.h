@@ -12,6 +12,7 @@ class QKeyEvent;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class RibbonKeyMark;
 class RibbonKeyTips;
 struct RibbonPanelDef;
 
@@ -83,6 +84,8 @@ public:
     void ShowCategory(int category);
     //! The letters Alt shows over the tab row and the panels.
     RibbonKeyTips* KeyTips() const { return m_keyTips; }
+    //! The mark on the button that holds the keyboard.
+    RibbonKeyMark* KeyMark() const { return m_keyMark; }
 
 signals:
     void CommandTriggered(unsigned id);
@@ -120,4 +123,5 @@ private:
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     RibbonKeyTips* m_keyTips = nullptr;
+    RibbonKeyMark* m_keyMark = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "viewer/app/RibbonBar.h"
+#include "viewer/app/RibbonKeyMark.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void RibbonKeyTips::OpenPanel(int category, int panel)
     if (panel < 0 || static_cast<std::size_t>(panel) >= panels.size())
         return;
     panels[static_cast<std::size_t>(panel)]->OpenWithKeyboard();
+    m_ribbon->KeyMark()->KeyboardUsed();
 }
 
 QPoint RibbonKeyTips::AnchorOf(const KeyTipNavigator::Tip& tip) const

@@ -5,16 +5,20 @@
 // reached, Return and Space run it and Escape gives the keys back to the view.
 // At any width every button of both tabs is reached and run by keys alone: the
 // arrows walk a tab's buttons round, a collapsed panel among them, and never
-// leave them for the tab bar. With TESSARA_SCREENSHOT_DIR set, the ribbon with
-// the 編集 tab's letters and with the tab row's is kept there.
+// leave them for the tab bar. The button holding the keys is drawn marked, in the
+// ribbon and in a collapsed panel's pop-up, until the mouse is used. With
+// TESSARA_SCREENSHOT_DIR set, the ribbon with the 編集 tab's letters and with the
+// tab row's, and the screen as the keys walk the 編集 tab, are kept there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -34,6 +38,7 @@
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/app/CMainFrame.h"
 #include "viewer/app/RibbonBar.h"
+#include "viewer/app/RibbonKeyMark.h"
 #include "viewer/app/RibbonKeyTips.h"
 #include "viewer/app/RibbonLayout.h"
 
@@ -79,23 +84,35 @@ protected:
         return letters;
     }
 
-    // Every command of the ribbon gets a handler, so that every button is usable;
-    // the ids the ribbon sends are kept in order.
-    void EnableEveryCommand()
+    // Every command of the ribbon but those `except` gets a handler, so that its
+    // button is usable; the ids the ribbon sends are kept in order.
+    void EnableEveryCommand(const std::vector<unsigned>& except = {})
     {
         for (const RibbonCategoryDef& category : RibbonLayout::Categories())
             for (const RibbonPanelDef& panel : category.panels)
                 for (const RibbonButtonDef& button : panel.buttons) {
+                    if (std::find(except.begin(), except.end(), button.id) != except.end())
+                        continue;
                     m_appCommands.On(button.id, [] {});
                     for (const RibbonButtonDef& item : button.menu)
                         m_appCommands.On(item.id, [] {});
                 }
         QObject::connect(&Ribbon(), &RibbonBar::CommandTriggered, [this](unsigned id) { m_sent.push_back(id); });
     }
+    // The widget the window system's keys go to: an open pop-up's focus widget, else
+    // the active window's, else (no window of ours active) the frame's.
+    QWidget* Keys()
+    {
+        if (const QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget();
+        if (const QWidget* active = QApplication::activeWindow())
+            return active->focusWidget();
+        return m_frame->focusWidget();
+    }
     // A key to the widget that has the keyboard now.
     void KeyOnFocus(Qt::Key key)
     {
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = Keys();
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, key);
     }
@@ -110,13 +127,13 @@ protected:
                                                                  : button->text().toStdString();
         return widget->metaObject()->className();
     }
-    std::string OnFocus() { return Describe(QApplication::focusWidget()); }
+    std::string OnFocus() { return Describe(Keys()); }
     // The keys back to the view: Escape on a ribbon button.
     void BackToTheView()
     {
-        if (!m_focused->hasFocus())
+        if (Keys() != m_focused)
             KeyOnFocus(Qt::Key_Escape);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return m_focused->hasFocus(); })) << OnFocus();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Keys() == m_focused; })) << OnFocus();
     }
     // Return (or Down) on the focused button. A menu button opens its menu, where
     // Return runs the item under the keys.
@@ -153,6 +170,64 @@ protected:
         for (const RibbonButtonDef& item : def.menu)
             ids.push_back(item.id);
         return ids;
+    }
+
+    // Where a button is drawn: the ribbon, or the pop-up of its collapsed panel.
+    QWidget* CanvasOf(QWidget* button) { return button->window() == m_frame.get() ? &Ribbon() : button->window(); }
+    static QImage Picture(QWidget* canvas) { return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QRect PlaceIn(QWidget* canvas, const QWidget* button)
+    {
+        return QRect(button->mapTo(canvas, QPoint(0, 0)), button->size());
+    }
+    // How many pixels of two pictures differ inside `inside` (all of them when null),
+    // leaving out those inside `outside`.
+    static int Changed(const QImage& a, const QImage& b, QRect inside = {}, const std::vector<QRect>& outside = {})
+    {
+        EXPECT_EQ(a.size(), b.size());
+        if (inside.isNull())
+            inside = a.rect();
+        inside &= a.rect() & b.rect();
+        int changed = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint at(x, y);
+                if (std::none_of(outside.begin(), outside.end(), [at](const QRect& r) { return r.contains(at); }) &&
+                    a.pixel(at) != b.pixel(at))
+                    ++changed;
+            }
+        return changed;
+    }
+    // The window shown, its keys on the view, but not the active one: as without a
+    // window manager, where the display sends it keys all the same.
+    void Deactivate()
+    {
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        ASSERT_EQ(Keys(), m_focused);
+    }
+    // A place on the ribbon where the mouse meets no button: the tab row beside the tabs.
+    QPoint EmptyPlace()
+    {
+        const QTabBar* tabs = Ribbon().Tabs();
+        return tabs->mapTo(&Ribbon(), QPoint(tabs->width() + 12, tabs->height() / 2));
+    }
+    // The screen where the frame's ribbon is, with the pop-up open under it.
+    void KeepScreen(const QString& name)
+    {
+        const char* dir = std::getenv("TESSARA_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        // Drawn on the screen now, pop-up included, not at the next turn of the event loop.
+        m_frame->repaint();
+        QRect shown(m_frame->mapToGlobal(QPoint(0, 0)), QSize(m_frame->width(), Ribbon().height() + 8));
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ASSERT_TRUE(ProcessEventsUntil([&] { return popup->windowHandle()->isExposed(); }));
+            popup->repaint();
+            shown |= popup->frameGeometry().adjusted(0, 0, 8, 8);
+        }
+        m_frame->screen()
+            ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+            .save(QString::fromUtf8(dir) + "/" + name);
     }
 
     CommandMap m_appCommands;
@@ -555,6 +630,167 @@ TEST_F(RibbonKeyTipsTest, ANarrowWindowsKeysRunTheButtonsOfCollapsedPanels)
             EXPECT_TRUE(ProcessEventsUntil([&] { return pane->isVisible() != shownBefore; }));
             EXPECT_FALSE(tools->Popup()->isVisible());
         }
+    }
+}
+
+// Alt E X puts the keys on エクスポート, and from there the arrows (Down on a
+// collapsed panel) walk the whole 編集 tab, CAD選択 skipped while it is disabled.
+// At every step the ribbon, or the pop-up, drawn before and after the key differs
+// where the button left and where it arrived, and nowhere else in the ribbon: the
+// user sees which button Return will run, at every width and in every pop-up.
+TEST_F(RibbonKeyTipsTest, TheButtonHoldingTheKeysIsMarkedAsTheyWalkTheEditTab)
+{
+    constexpr unsigned kCadSelect = 32801;
+    EnableEveryCommand({kCadSelect});
+    const RibbonCategoryDef& edit = RibbonLayout::Categories()[1];
+    ASSERT_STREQ(edit.name, "編集");
+    struct Run {
+        int width;
+        bool active;   // false: the window system sends the window keys without making it active
+    };
+    for (const Run run : {Run{1280, true}, Run{700, true}, Run{420, true}, Run{1280, false}, Run{420, false}}) {
+        const int width = run.width;
+        SCOPED_TRACE(std::to_string(width) + (run.active ? " px" : " px, the window not active"));
+        Show(width);
+        if (!run.active)
+            Deactivate();
+        m_frame->UpdateCommandUi();
+        const std::vector<RibbonPanel*>& panels = Ribbon().PanelsOf(1);
+        // The walk as this width shows the tab: a collapsed panel's button, then its pop-up's buttons.
+        std::vector<std::string> expected;
+        for (std::size_t p = 0; p < edit.panels.size(); ++p) {
+            if (p > 0 && panels[p]->Collapsed())
+                expected.push_back(std::string(edit.panels[p].name) + "-collapsed");
+            for (const RibbonButtonDef& button : edit.panels[p].buttons)
+                if (button.id != kCadSelect)
+                    expected.push_back(button.text);
+        }
+        if (panels.front()->Collapsed())
+            expected.push_back(std::string(edit.panels.front().name) + "-collapsed");
+        if (width == 420) {
+            EXPECT_TRUE(panels.back()->Collapsed()) << "the narrow window has a pop-up to walk";
+        }
+
+        BackToTheView();
+        Alt();
+        Key(Qt::Key_E);
+        Key(Qt::Key_X);
+        std::vector<std::string> walked{OnFocus()};
+        while (walked.size() < expected.size()) {
+            QWidget* from = Keys();
+            ASSERT_NE(from, nullptr);
+            const bool opens = QString::fromStdString(walked.back()).endsWith("-collapsed");
+            // Every window shown now, drawn before the key.
+            std::vector<std::pair<QWidget*, QImage>> before{{&Ribbon(), Picture(&Ribbon())}};
+            if (CanvasOf(from) != &Ribbon())
+                before.emplace_back(CanvasOf(from), Picture(CanvasOf(from)));
+            KeyOnFocus(opens ? Qt::Key_Down : Qt::Key_Right);
+            QWidget* to = Keys();
+            ASSERT_NE(to, nullptr);
+            walked.push_back(OnFocus());
+            SCOPED_TRACE(Describe(from) + " to " + walked.back());
+            ASSERT_NE(to, from);
+            if (walked.back() == "元に戻す" || walked.back() == "図形の色" || walked.back() == "外れ値")
+                KeepScreen(QStringLiteral("ribbon-keys-%1%2-%3.png")
+                               .arg(width)
+                               .arg(run.active ? "" : "-inactive")
+                               .arg(walked.size()));
+            int compared = 0;
+            for (const auto& [canvas, picture] : before) {
+                if (!canvas->isVisible())
+                    continue;   // a pop-up the keys left: closed
+                const QImage after = Picture(canvas);
+                std::vector<QRect> moved;
+                for (QWidget* button : {from, to}) {
+                    if (CanvasOf(button) != canvas || !button->isVisible())
+                        continue;
+                    moved.push_back(PlaceIn(canvas, button));
+                    EXPECT_GT(Changed(picture, after, moved.back()), 20) << Describe(button) << " drawn as before";
+                    ++compared;
+                }
+                if (canvas == &Ribbon()) {
+                    EXPECT_EQ(Changed(picture, after, {}, moved), 0) << "only the two buttons change";
+                }
+            }
+            // The button the keys left, or the one they reached, is seen to change; both where they share a window.
+            EXPECT_GE(compared, CanvasOf(from) == CanvasOf(to) ? 2 : 1);
+        }
+        EXPECT_EQ(walked, expected);
+        BackToTheView();
+    }
+}
+
+// With the keys on a button, a move of the mouse or a click beside the buttons
+// takes the mark away, the keys staying where they were; the next arrow marks the
+// next button. So in the ribbon and in a collapsed panel's pop-up, at every width.
+TEST_F(RibbonKeyTipsTest, TheMarkGoesWhenTheMouseIsUsedAndComesBackWithTheKeys)
+{
+    EnableEveryCommand();
+    enum class Mouse { Move, Click };
+    struct Case {
+        int width;
+        Qt::Key panel;   // a panel of the 編集 tab, by its letter
+        Mouse mouse;
+        bool active;     // false: the window gets keys without being the active one
+    };
+    const Case cases[] = {
+        {1280, Qt::Key_S, Mouse::Move, true}, {1280, Qt::Key_S, Mouse::Click, true},
+        {700, Qt::Key_X, Mouse::Move, true},  {700, Qt::Key_O, Mouse::Move, true},
+        {420, Qt::Key_O, Mouse::Move, true},  {1280, Qt::Key_T, Mouse::Click, false},
+        {420, Qt::Key_O, Mouse::Move, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + " px, panel " + static_cast<char>(c.panel) +
+                                 (c.mouse == Mouse::Move ? ", a move" : ", a click") +
+                                 (c.active ? "" : ", the window not active");
+        SCOPED_TRACE(name);
+        Show(c.width);
+        if (!c.active)
+            Deactivate();
+        m_frame->UpdateCommandUi();
+        BackToTheView();
+        Alt();
+        Key(Qt::Key_E);
+        Key(c.panel);
+        QWidget* on = Keys();
+        ASSERT_NE(on, nullptr);
+        QWidget* canvas = CanvasOf(on);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return canvas->isVisible(); }));
+        const bool inPopup = canvas != &Ribbon();
+        if (c.panel == Qt::Key_O && c.width <= 700) {
+            EXPECT_TRUE(inPopup) << "the panel is collapsed";
+        }
+        EXPECT_EQ(Ribbon().KeyMark()->MarkedButton(), on);
+        const QImage marked = Picture(canvas);
+
+        QPoint place = EmptyPlace();
+        if (Ribbon().mapToGlobal(place) == QCursor::pos())
+            place += QPoint(4, 0);
+        if (c.mouse == Mouse::Move)
+            QTest::mouseMove(&Ribbon(), place);
+        else
+            QTest::mouseClick(&Ribbon(), Qt::LeftButton, {}, place);
+        // A move reaches the window through the display: wait for it, bounded only against a hang.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().KeyMark()->MarkedButton() == nullptr; }));
+        ASSERT_EQ(Keys(), on) << "the keys stay on the button";
+        ASSERT_TRUE(canvas->isVisible());
+        const QImage unmarked = Picture(canvas);
+        const QRect onPlace = PlaceIn(canvas, on);
+        EXPECT_GT(Changed(marked, unmarked, onPlace), 20) << "the mark is gone";
+        EXPECT_EQ(Changed(marked, unmarked, {}, {onPlace}), 0) << "nothing else changed";
+
+        KeyOnFocus(Qt::Key_Right);
+        QWidget* next = Keys();
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(next, on);
+        if (CanvasOf(next) == canvas) {
+            const QImage again = Picture(canvas);
+            EXPECT_GT(Changed(unmarked, again, PlaceIn(canvas, next)), 20) << Describe(next) << " is marked";
+            EXPECT_EQ(Changed(unmarked, again, {}, {PlaceIn(canvas, next)}), 0) << "and nothing else";
+        }
+        EXPECT_EQ(Ribbon().KeyMark()->MarkedButton(), next);
+        BackToTheView();
+        EXPECT_EQ(Ribbon().KeyMark()->MarkedButton(), nullptr) << "the keys are the view's: no mark";
     }
 }
 

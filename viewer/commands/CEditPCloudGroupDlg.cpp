@@ -145,24 +145,31 @@ void CEditPCloudGroupDlg::UpdateOkButton()
 
 void CEditPCloudGroupDlg::accept()
 {
+    // The problem of an edit's text told, the focus put there; the dialog stays.
+    const auto refused = [this](QLineEdit* edit, const std::string& problem) {
+        if (problem.empty())
+            return false;
+        tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
+        edit->setFocus();
+        return true;
+    };
+    const std::string memo = grouping::CutAndTrim(m_memoEdit->text().toStdString(), grouping::kMemoBytes);
     if (m_newRadio->isChecked()) {
         const std::string name = grouping::CutAndTrim(m_nameEdit->text().toStdString(), grouping::kNameBytes);
-        const std::string problem = grouping::NewNameProblem(name, m_values.allDisplayNames);
-        if (!problem.empty()) {
-            tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
-            m_nameEdit->setFocus();
+        if (refused(m_nameEdit, grouping::NewNameProblem(name, m_values.allDisplayNames)))
             return;
-        }
+        if (refused(m_memoEdit, grouping::MemoProblem(memo)))
+            return;
         m_values.newGroup = 1;
         m_values.name = name;
         m_values.listIndex = -1;
     } else {
-        if (m_list->currentRow() < 0)
+        if (m_list->currentRow() < 0 || refused(m_memoEdit, grouping::MemoProblem(memo)))
             return;
         m_values.newGroup = 0;
         m_values.listIndex = m_list->currentRow();
     }
-    m_values.memo = grouping::CutAndTrim(m_memoEdit->text().toStdString(), grouping::kMemoBytes);
+    m_values.memo = memo;
     m_values.colour = m_colour;
     QDialog::accept();
 }

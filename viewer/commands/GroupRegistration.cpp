@@ -2,6 +2,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "platform/Cp932.h"
+#include "viewer/dialogs/NameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +42,16 @@ std::string CutAndTrim(const std::string& text, std::size_t bytes)
 
 std::string NewNameProblem(const std::string& cutName, const std::vector<std::string>& displayNames)
 {
-    if (cutName.empty())
+    if (cutName.empty() || NameText::HasControlCharacter(cutName))
         return "新規グループ名を入力してください。";
     if (std::find(displayNames.begin(), displayNames.end(), cutName) != displayNames.end())
         return "\"" + cutName + "\" は既に存在しています。";
     return {};
+}
+
+std::string MemoProblem(const std::string& cutMemo)
+{
+    return NameText::HasControlCharacter(cutMemo) ? "備考を入力してください。" : std::string();
 }
 
 MoveResult MoveSelectedPoints(CModelDataMng& store, std::vector<SelPCloud>& selection, CPCloudMng& target)

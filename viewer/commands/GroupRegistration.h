@@ -31,7 +31,13 @@ std::string CutAndTrim(const std::string& text, std::size_t bytes);
 
 // The message that refuses a new group name, or "" when the name may be used
 // (it is cut and trimmed first; every group's display name counts, listed or not).
+// A name holding a control character (a pasted tab or line break) is refused as
+// an empty one is.
 std::string NewNameProblem(const std::string& cutName, const std::vector<std::string>& displayNames);
+
+// The message that refuses a group's memo (remark), cut and trimmed first, or ""
+// when it may be used: a memo is one line, without control characters.
+std::string MemoProblem(const std::string& cutMemo);
 
 struct MoveResult {
     std::int64_t moved = 0;

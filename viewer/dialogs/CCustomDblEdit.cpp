@@ -8,8 +8,14 @@ CCustomDblEdit::CCustomDblEdit(QWidget* parent) : SelfValueEdit(parent)
 
 void CCustomDblEdit::SetValue(double value)
 {
-    m_value = value;
+    m_value = m_range.Shown(value);
     ShowValue();
+}
+
+void CCustomDblEdit::SetDecimals(int decimals)
+{
+    m_range = DecimalRange(m_range.Min(), m_range.Max(), decimals);
+    SetValue(m_value);
 }
 
 bool CCustomDblEdit::StepValue(double delta)

@@ -11,6 +11,10 @@ void CNumericDoubleEdit::Bind(double* value, double min, double max, int precisi
 {
     m_value = value;
     m_range = DecimalRange(min, max, precision);
+    // A value kept with more decimals than the field shows (an older profile's
+    // 50.09996) becomes the number shown, so OK uses what the user saw.
+    if (m_value && m_range.Contains(m_range.Shown(*m_value)))
+        *m_value = m_range.Shown(*m_value);
     UpdateText();
 }
 

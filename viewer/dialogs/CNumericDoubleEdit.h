@@ -10,6 +10,7 @@ class CNumericDoubleEdit : public CNumericEdit {
 public:
     explicit CNumericDoubleEdit(QWidget* parent = nullptr);
 
+    //! Binds value, rounded to the decimals shown when that stays in range.
     void Bind(double* value, double min, double max, int precision);
     //! x into the bound value when in range; the text and the value then agree.
     void SetValue(double x);

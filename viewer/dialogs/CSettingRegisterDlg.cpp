@@ -5,6 +5,7 @@
 #include "viewer/dialogs/DialogFont.h"
 #include "viewer/dialogs/DialogKeys.h"
 #include "viewer/dialogs/GradationEditor.h"
+#include "viewer/dialogs/NameText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +40,8 @@ void CSettingRegisterDlg::SetValues(const Values& values)
 void CSettingRegisterDlg::OnOk()
 {
     const std::string name = GradationEditor::CutName(m_name->text().toStdString());
-    if (name.empty()) {
+    // A pasted tab or line break makes no name either.
+    if (name.empty() || NameText::HasControlCharacter(name)) {
         tessara::MessageBox("設定名を入力してください。", tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
         return;
     }

@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-// "登録": the name of a new gradation setting, cut to 260 CP932 bytes and trimmed.
+// "登録": the name of a new gradation setting, cut to 260 CP932 bytes and trimmed;
+// an empty name or one holding a control character is refused and the dialog stays.
 class CSettingRegisterDlg : public QDialog {
     Q_OBJECT
 public:

@@ -6,15 +6,23 @@
 bool DecimalRange::TakeText(std::string_view text, double& value) const
 {
     const auto parsed = NumberText::ParseDecimal(text);
-    if (!parsed || !Contains(*parsed))
+    if (!parsed)
         return false;
-    value = *parsed;
+    const double shown = Shown(*parsed);
+    if (!Contains(shown))
+        return false;
+    value = shown;
     return true;
+}
+
+double DecimalRange::Shown(double value) const
+{
+    return tessara::RoundDecimal(value, m_decimals);
 }
 
 bool DecimalRange::Step(double& value, double delta) const
 {
-    const double next = tessara::RoundDecimal(value + delta, m_decimals);
+    const double next = Shown(value + delta);
     if (!Contains(next))
         return false;
     value = next;

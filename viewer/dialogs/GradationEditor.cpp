@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "viewer/buffers/GradationLookup.h"
+#include "viewer/dialogs/NameText.h"
 #include "viewer/dialogs/NumberText.h"
 
 #include <Qt>
@@ -167,7 +168,7 @@ bool GradationEditor::DeleteStop(int row)
 std::optional<int> GradationEditor::Register(const std::string& name)
 {
     const auto* current = Current();
-    if (!current || name.empty())
+    if (!current || name.empty() || NameText::HasControlCharacter(name))
         return std::nullopt;
     auto& settings = m_store.m_settings;
     const std::size_t firstUser = std::min<std::size_t>(3, settings.size());

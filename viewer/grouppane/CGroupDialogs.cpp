@@ -38,15 +38,23 @@ QLineEdit* Cp932Edit(QWidget* parent, const char* id)
     return edit;
 }
 
+// True after telling the user the problem of the edit's text and putting the
+// focus there (the dialog stays); false when there is none.
+bool Refused(QDialog* dialog, QLineEdit* edit, const std::string& problem)
+{
+    if (problem.empty())
+        return false;
+    tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, dialog);
+    edit->setFocus();
+    return true;
+}
+
 // The checked name, or false after telling the user why not (the dialog stays).
 bool CheckName(QDialog* dialog, QLineEdit* edit, const std::vector<std::string>& others, std::string& name)
 {
     const grouptree::NameCheck check = grouptree::CheckNameAmong(edit->text().toStdString(), others);
-    if (!check.problem.empty()) {
-        tessara::MessageBox(check.problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, dialog);
-        edit->setFocus();
+    if (Refused(dialog, edit, check.problem))
         return false;
-    }
     name = check.name;
     return true;
 }
@@ -115,9 +123,14 @@ void CGroupPropDlg::OnColorButton()
 
 void CGroupPropDlg::accept()
 {
-    if (!CheckName(this, m_nameEdit, m_values.otherNames, m_values.name))
+    std::string name;
+    if (!CheckName(this, m_nameEdit, m_values.otherNames, name))
         return;
-    m_values.remark = grouping::CutAndTrim(m_remarkEdit->text().toStdString(), grouptree::kRemarkBytes);
+    const std::string remark = grouping::CutAndTrim(m_remarkEdit->text().toStdString(), grouptree::kRemarkBytes);
+    if (Refused(this, m_remarkEdit, grouping::MemoProblem(remark)))
+        return;
+    m_values.name = name;
+    m_values.remark = remark;
     m_values.colour = m_colour;
     QDialog::accept();
 }

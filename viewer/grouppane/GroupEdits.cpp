@@ -3,6 +3,7 @@
 #include "outside/CModelDataMng.h"
 #include "platform/Cp932.h"
 #include "viewer/commands/GroupRegistration.h"
+#include "viewer/dialogs/NameText.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +14,8 @@ NameCheck CheckNameAmong(const std::string& typed, const std::vector<std::string
 {
     NameCheck check;
     check.name = grouping::CutAndTrim(typed, kGroupNameBytes);
-    if (check.name.empty())
+    // A name with a tab or line break in it is no name either.
+    if (check.name.empty() || NameText::HasControlCharacter(check.name))
         check.problem = "グループ名を入力してください。";
     else if (std::find(otherDisplayNames.begin(), otherDisplayNames.end(), check.name) != otherDisplayNames.end())
         check.problem = "\"" + check.name + "\" は既に存在しています。";  // the name is data, never a format

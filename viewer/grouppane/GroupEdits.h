@@ -24,7 +24,8 @@ struct NameCheck {
     std::string problem;  // the message refusing it, "" when it may be used
 };
 
-// Checks a typed group name against the display names of the other groups.
+// Checks a typed group name against the display names of the other groups; an
+// empty name or one holding a control character is refused as no name.
 NameCheck CheckNameAmong(const std::string& typed, const std::vector<std::string>& otherDisplayNames);
 // The display names of every group with data but the one with id `self`.
 std::vector<std::string> OtherDisplayNames(const CModelDataMng& store, std::uint64_t self);

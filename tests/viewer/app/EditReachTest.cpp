@@ -2,13 +2,21 @@
 // host's data handed over by fake-host: the delete dialog's elevation taken with a
 // click on the data, and the colour of selected CAD figures chosen from the 編集
 // tab's button in the standard colour dialog, saved, and taken back by 元に戻す.
+// Typed numbers are the numbers the fields show: in the delete dialog and in the
+// 隣接要素 filter, through the command, the profile and the viewer started again.
 #include "tests/viewer/app/RibbonClicks.h"
 #include "tests/viewer/fileview/UndoViewFixture.h"
 
 #include "viewer/dialogs/CNumericDoubleEdit.h"
 #include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/dialogs/ControlIds.h"
+#include "viewer/dialogs/CCustomDblEdit.h"
+#include "viewer/dialogs/VurRadiusDlg.h"
 #include "viewer/files/ModelFile.h"
+#include "viewer/render/ViewSettingsStore.h"
+
+#include "tests/support/ModalDialog.h"
+#include "tests/support/WindowFocus.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -25,6 +33,7 @@ using namespace undotest;
 
 const fs::path kExamples = fs::path(TESSARA_SOURCE_DIR_PATH) / "examples/viewer";
 constexpr const char* kNoElevation = "標高を取得できません";
+constexpr unsigned kRadiusFilter = 32812;  // 隣接要素
 
 class EditReachTest : public UndoViewTest {
 protected:
@@ -95,6 +104,81 @@ protected:
             EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
         }
         return dialog;
+    }
+
+    // The viewer closed (its settings go into the profile) and started again
+    // without data, on the same profile or on a fresh, empty one.
+    void Restart(bool freshProfile = false)
+    {
+        CMainFrame::SetMainWindow(nullptr);
+        m_frame.reset();
+        if (freshProfile)
+            tessara::SetAppProfile(std::make_shared<tessara::MemoryProfile>());
+        grouppanetest::ShownFrame shown = grouppanetest::ShowFrame(&m_appCommands, QSize(900, 700));
+        m_frame = std::move(shown.frame);
+        m_view = shown.view;
+        ASSERT_TRUE(shown.drawn);
+        m_boxes->lockHeld = [view = m_view] { return view->ViewMutex().HeldByThisThread(); };
+    }
+    std::string Profiled(const char* key)
+    {
+        return tessara::AppProfile()->GetProfileString(ViewSettingsStore::kSection, key, "(none)");
+    }
+    // The slope group handed over; its points left after run(), which may
+    // delete some.
+    int PointsLeftOnTheSlopeAfter(const std::function<void()>& run)
+    {
+        SendCopyOf(kExamples / "slope-group.dat");
+        const std::uint64_t slope = IdOf("斜面点群");
+        EXPECT_NE(slope, 0u);
+        if (slope == 0)
+            return -1;
+        EXPECT_EQ(Group(slope)->GetCloudPointSize(), 400);
+        run();
+        Frame();
+        return Group(slope) != nullptr ? Group(slope)->GetCloudPointSize() : 0;
+    }
+    // The focus in the edit, its text replaced by typed keys (nothing typed: left
+    // as it is), and Tab to leave it; the text it then shows.
+    static QString TypeInto(QLineEdit* edit, const QString& typed)
+    {
+        EXPECT_TRUE(TakeFocus(*edit, edit));
+        if (!typed.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_FALSE(edit->hasFocus());
+        return edit->text();
+    }
+    // 範囲削除 > 高さ指定 with the lower elevation typed ("" keeps the shown one),
+    // and OK answered yes; the lower edit's text once typed.
+    QString DeleteFromTypedElevation(const QString& typed)
+    {
+        CDeleteDlg* dialog = OpenDeleteDialog();
+        if (dialog == nullptr)
+            return {};
+        ClickWidget(ControlIds::Find<QRadioButton>(dialog, 32931));  // 高さ指定
+        const QString shown = TypeInto(ControlIds::Find<CNumericDoubleEdit>(dialog, 32934), typed);
+        m_boxes->QueueAnswer(tessara::IDYES);
+        ClickWidget(ControlIds::Find<QPushButton>(dialog, 1));  // OK
+        EXPECT_TRUE(ProcessEventsUntil([&] { return m_view->DeleteDialog() == nullptr; }));
+        return shown;
+    }
+    // 隣接要素 with its range typed ("" keeps the shown one), OK, and both
+    // questions answered OK; the range's text once typed.
+    QString FilterWithTypedRadius(const QString& typed)
+    {
+        m_dialogs.reset();  // the real dialog
+        QString shown;
+        m_boxes->QueueAnswer(tessara::IDOK);
+        m_boxes->QueueAnswer(tessara::IDOK);
+        EXPECT_TRUE(ActInModal<VurRadiusDlg>([&] { Press(kRadiusFilter); }, [&](VurRadiusDlg& dialog) {
+            shown = TypeInto(ControlIds::Find<CCustomDblEdit>(&dialog, 22001), typed);
+            ClickWidget(ControlIds::Find<QPushButton>(&dialog, 1));  // OK
+        }));
+        m_dialogs = std::make_unique<tessara::ScopedDialogScript>();
+        return shown;
     }
 
     std::shared_ptr<ColorDialogService> m_previousColours;
@@ -299,4 +383,41 @@ TEST_F(EditReachTest, TheSelectionColourButtonSetsTheEditColour)
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(Store().m_elmList[i].m_nColor, before[i].m_nColor);
     EXPECT_FALSE(CanUndo());
+}
+
+// A number field's value is the number it shows. Typed into the real dialogs as a
+// new user types, each spelling of one shown number gives one result: the same
+// points are left, the profile keeps the shown number, and after a restart the
+// dialog shows it and OK gives that result again.
+TEST_F(EditReachTest, ATypedNumberIsTheNumberTheFieldShowsForTheCommandTheProfileAndARestart)
+{
+    struct Case {
+        const char* field;
+        const char* profileKey;
+        std::function<QString(const QString&)> run;  // types, runs the command; the text shown
+        std::vector<const char*> spellings;
+        const char* shown;
+        const char* kept;
+        int left;  // points of the slope's 400 left
+    } cases[] = {
+        {"範囲削除 > 高さ指定 > 標高", "psKeyGlViewDeleteHightValue1",
+         [this](const QString& typed) { return DeleteFromTypedElevation(typed); },
+         {"50.1", "50.09996", "50.10004", "50.1000"}, "50.1000", "50.1", 4},
+        {"隣接要素 > 範囲", "psKeyGlViewSampleVur_radius",
+         [this](const QString& typed) { return FilterWithTypedRadius(typed); },
+         {"1", "1.004", "0.996", "1."}, "1.00", "1", 0},
+    };
+    for (const Case& c : cases) {
+        for (const char* typed : c.spellings) {
+            SCOPED_TRACE(testing::Message() << c.field << " typed as \"" << typed << "\"");
+            Restart(true);
+            QString shown;
+            EXPECT_EQ(PointsLeftOnTheSlopeAfter([&] { shown = c.run(typed); }), c.left);
+            EXPECT_EQ(shown.toStdString(), c.shown);
+            Restart();
+            EXPECT_EQ(Profiled(c.profileKey), c.kept);
+            EXPECT_EQ(PointsLeftOnTheSlopeAfter([&] { shown = c.run(""); }), c.left) << "reopened";
+            EXPECT_EQ(shown.toStdString(), c.shown) << "reopened";
+        }
+    }
 }

@@ -5,6 +5,11 @@
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 #include "viewer/dialogs/DialogRunner.h"
 
+#include "tests/support/ModalDialog.h"
+#include "tests/support/PasteText.h"
+
+#include <QTest>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +34,18 @@ template <class T>
 T* Control(QWidget& dlg, const char* id)
 {
     return dlg.findChild<T*>(id);
+}
+
+// A group "site" of four points, the first and third selected.
+void SelectTwoOfFourPoints(TestView& view)
+{
+    auto source = std::make_unique<CPCloudMng>();
+    for (int i = 0; i < 4; ++i)
+        source->AddCloudPoint(static_cast<float>(i), 0.0f, 1.0f, 0, 0.0);
+    source->CreateGrid();
+    source->m_name = "site";
+    view.ModelStore().AddGroup(std::move(source));
+    view.BuffersState().pickBuckets = {SelPCloud{0, {0, 2}}};
 }
 
 } // namespace
@@ -84,13 +101,7 @@ TEST_F(GroupDialogTest, ADuplicateOrEmptyNameKeepsTheDialogOpen)
 
 TEST_F(GroupDialogTest, TheCommandMovesTheSelectionIntoANewGroup)
 {
-    auto source = std::make_unique<CPCloudMng>();
-    for (int i = 0; i < 4; ++i)
-        source->AddCloudPoint(static_cast<float>(i), 0.0f, 1.0f, 0, 0.0);
-    source->CreateGrid();
-    source->m_name = "site";
-    View().ModelStore().AddGroup(std::move(source));
-    View().BuffersState().pickBuckets = {SelPCloud{0, {0, 2}}};
+    SelectTwoOfFourPoints(View());
 
     tessara::ScopedDialogScript dialogs;
     AnswerUnlocked<CEditPCloudGroupDlg>(*dialogs, View(), [](CEditPCloudGroupDlg::Values& v) {
@@ -113,4 +124,49 @@ TEST_F(GroupDialogTest, TheCommandMovesTheSelectionIntoANewGroup)
     EXPECT_TRUE(View().BuffersState().pickBuckets.empty());
     EXPECT_EQ(View().m_newGroupOnRegister, 1);
     EXPECT_TRUE(View().CanUndo());
+}
+
+// 点群グループ化 run for a selection, the real dialog: "X<TAB>Y<LF>Z" pasted into the
+// new group's name, then into its memo, is refused each time with the dialog's
+// message for a name it cannot take and the dialog stays open; one line typed
+// over each is taken into the new group.
+TEST_F(GroupDialogTest, APastedTabOrLineBreakInTheNameOrMemoIsRefusedAndTheDialogStaysOpen)
+{
+    SelectTwoOfFourPoints(View());
+    const QString pasted = QStringLiteral("X\tY\nZ");
+    struct Step {
+        const char* edit;  // pasted into, then "kerb" or "north" typed over it
+        const char* typed;
+        std::string box;
+    } steps[] = {
+        {"35204", "kerb", "新規グループ名を入力してください。"},
+        {"35383", "north", "備考を入力してください。"},
+    };
+    std::vector<std::string> boxes;
+    std::vector<bool> openAfterRefusal;
+    ASSERT_TRUE(ActInModal<CEditPCloudGroupDlg>([&] { Run(kRegisterAsGroup); }, [&](CEditPCloudGroupDlg& dialog) {
+        auto* ok = Control<QPushButton>(dialog, "1");
+        for (const Step& step : steps) {
+            auto* edit = Control<QLineEdit>(dialog, step.edit);
+            PasteInto(*edit, pasted);
+            EXPECT_EQ(edit->text(), pasted);
+            const std::size_t before = Boxes().ShownBoxes().size();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            openAfterRefusal.push_back(dialog.isVisible());
+            boxes.push_back(Boxes().ShownBoxes().size() == before + 1 ? Boxes().ShownBoxes().back().text : "");
+            edit->selectAll();
+            QTest::keyClicks(edit, step.typed);
+        }
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.reject();
+    }));
+
+    EXPECT_EQ(openAfterRefusal, (std::vector<bool>{true, true}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{steps[0].box, steps[1].box}));
+    CModelDataMng& store = View().ModelStore();
+    ASSERT_EQ(store.GetGroupCount(), 2);
+    EXPECT_EQ(store.GetGroup(1)->m_name, "kerb");
+    EXPECT_EQ(store.GetGroup(1)->m_memo, "north");
+    EXPECT_EQ(store.GetGroup(1)->GetCloudPointSize(), 2);
 }

@@ -57,6 +57,11 @@ TEST(GroupRegistration, NamesAreCutTrimmedAndCheckedAgainstDisplayNames)
     // A name with format characters is shown as typed.
     EXPECT_EQ(grouping::NewNameProblem("%s%n", {"%s%n"}), "\"%s%n\" は既に存在しています。");
     EXPECT_EQ(grouping::NewNameProblem("Grp", names), "");
+    // A pasted tab or line break inside makes no name, nor a memo.
+    EXPECT_EQ(grouping::NewNameProblem("X\tY\nZ", names), "新規グループ名を入力してください。");
+    EXPECT_EQ(grouping::NewNameProblem("a\x01b", names), "新規グループ名を入力してください。");
+    EXPECT_EQ(grouping::MemoProblem("X\tY\nZ"), "備考を入力してください。");
+    EXPECT_EQ(grouping::MemoProblem("north side 漢"), "");
 }
 
 TEST(GroupRegistration, ListedGroupsHoldPointsOrTriangles)

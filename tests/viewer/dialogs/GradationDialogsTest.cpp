@@ -16,6 +16,9 @@
 #include "viewer/dialogs/ScriptedColorDialogs.h"
 #include "viewer/dialogs/VurTinToElmDlg.h"
 
+#include "tests/support/ModalDialog.h"
+#include "tests/support/PasteText.h"
+
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -354,6 +357,36 @@ TEST_F(GradationDialogs, RegisterDialogRefusesAnEmptyName)
     Id<QLineEdit>(dlg, 35369)->setText(" site ");
     dlg.OnOk();
     EXPECT_EQ(dlg.GetValues().name, "site");
+}
+
+// 登録 from the colour settings, the real name dialog: "X<TAB>Y<LF>Z" pasted as the
+// name is refused with the message for a missing name and the dialog stays open;
+// "XYZ" typed over it is registered and chosen.
+TEST_F(GradationDialogs, APastedTabOrLineBreakInTheRegisteredNameIsRefusedAndTheDialogStaysOpen)
+{
+    CColorSettingDlg dlg(nullptr);
+    ASSERT_TRUE(ShowOnUserSetting(dlg));
+    const QString pasted = QStringLiteral("X\tY\nZ");
+    bool openAfterRefusal = false;
+    QString inEdit;
+    const auto registerButton = [&] { QTest::mouseClick(Id<QPushButton>(dlg, 35358), Qt::LeftButton); };  // 登録
+    ASSERT_TRUE(ActInModal<CSettingRegisterDlg>(registerButton, [&](CSettingRegisterDlg& named) {
+        auto* name = Id<QLineEdit>(named, 35369);
+        PasteInto(*name, pasted);
+        inEdit = name->text();
+        QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
+        openAfterRefusal = named.isVisible();
+        name->selectAll();
+        QTest::keyClicks(name, "XYZ");
+        QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
+        if (named.isVisible())
+            named.reject();
+    }));
+    EXPECT_EQ(inEdit, pasted);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes->ShownBoxes()[0].text, "設定名を入力してください。");
+    EXPECT_EQ(Id<QComboBox>(dlg, 35357)->currentText(), "XYZ");
 }
 
 } // namespace

@@ -124,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"letters_elevation", -9999.9999, 9999.9999, 4, "abc", 12.5, 12.5},
                       DecimalCase{"negative", -9999.9999, 9999.9999, 4, "-9999.9999", 12.5, -9999.9999},
                       DecimalCase{"exponent", 0.0, 10.0, 2, "1e0", 0.3, 0.3},
-                      DecimalCase{"spacing_20", 0.0, 10.0, 2, "20", 0.3, 0.3}),
+                      DecimalCase{"spacing_20", 0.0, 10.0, 2, "20", 0.3, 0.3},
+                      // The value is the number shown: rounded once, then the range.
+                      DecimalCase{"shown_down", -9999.9999, 9999.9999, 4, "50.09996", 12.5, 50.1},
+                      DecimalCase{"shown_up", -9999.9999, 9999.9999, 4, "50.10004", 12.5, 50.1},
+                      DecimalCase{"shown_half_up", 0.0, 10.0, 3, "0.0145", 0.3, 0.015},
+                      DecimalCase{"radius_1_004", 0.01, 100.0, 2, "1.004", 0.8, 1.0},
+                      DecimalCase{"shown_max", 0.0001, 1000.0, 4, "1000.00004", 100, 1000.0},
+                      DecimalCase{"shown_past_max", 0.0001, 1000.0, 4, "1000.00005", 100, 100},
+                      DecimalCase{"shown_zero_below_min", 0.0001, 1000.0, 4, "0.00004", 100, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {

@@ -26,6 +26,10 @@ TEST(GroupEdits, NameCheck)
         {"other", "other", ""},
         {"SurfLook", "SurfLook", ""},  // its own name
         {"  \t ", "", "グループ名を入力してください。"},
+        // One line: a tab, line break or DEL inside is no name; at the ends they trim.
+        {"X\tY\nZ", "X\tY\nZ", "グループ名を入力してください。"},
+        {"Site\x7F", "Site\x7F", "グループ名を入力してください。"},
+        {"\tSite 3\r\n", "Site 3", ""},
         {"%s%n", "%s%n", ""},
         {std::string(300, 'a'), std::string(260, 'a'), ""},
         {std::string(259, 'a') + "亜", std::string(259, 'a'), ""},

@@ -4,7 +4,8 @@
 // tree click with the mouse, with scripted dialogs, colours and boxes. The frame
 // and pane are kept as a picture, and the view's pixels show a hidden group gone.
 // On the example site, deleting a group and undoing it leaves the tree open and
-// closed as the user left it.
+// closed as the user left it. A name or remark pasted with a tab and a line break
+// is refused by the real dialogs, which stay open.
 #include "viewer/app/CMainFrame.h"
 #include "viewer/dialogs/DialogCaption.h"
 #include "viewer/dialogs/DialogRunner.h"
@@ -18,6 +19,8 @@
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include "tests/support/ModalDialog.h"
+#include "tests/support/PasteText.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "tests/viewer/render/TestView.h"
@@ -27,6 +30,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -589,4 +593,61 @@ TEST_F(GroupPaneRunTest, ThePropertiesDialogShowsItsCaptionWhole)
     EXPECT_EQ(caption.toStdString(), "点群グループプロパティ");
     EXPECT_GE(width, needed);
     EXPECT_EQ(Store().GetGroup(0)->m_name, "Site") << "cancelled";
+}
+
+// 名称変更 and グループプロパティ from the context menu, the real dialogs: "X<TAB>Y<LF>Z"
+// pasted into the name or the remark is refused with the message the dialog gives
+// a name it cannot take, the dialog stays open and the group keeps its name;
+// "XYZ" typed over it is taken, and the tree and the info pane show one line.
+TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    const std::uint64_t site = GroupKey(0);
+    const QString pasted = QStringLiteral("X\tY\nZ");
+    struct Case {
+        unsigned command;
+        const char* edit;  // object name of the edit pasted into
+        std::string box;
+        std::string name, remark;  // the group's, once "XYZ" is typed
+    } cases[] = {
+        {grouppane::kGroupRename, "35101", "グループ名を入力してください。", "XYZ", ""},
+        {grouppane::kGroupProperty, "35386", "グループ名を入力してください。", "XYZ", ""},
+        {grouppane::kGroupProperty, "35387", "備考を入力してください。", "XYZ", "XYZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        ScriptedBoxes().Clear();
+        ClickLabel({NodeKind::Group, site, 0});
+        bool openAfterRefusal = false;
+        std::string nameAfterRefusal;
+        QString inEdit;
+        const std::string nameBefore = Store().GetGroup(0)->m_name;
+        const bool seen = ActInModal<QDialog>([&] { ChooseFromContextMenu(c.command); }, [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(c.edit);
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_TRUE(edit != nullptr && ok != nullptr);
+            PasteInto(*edit, pasted);
+            inEdit = edit->text();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            openAfterRefusal = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+            nameAfterRefusal = Store().GetGroup(0)->m_name;
+            edit->selectAll();
+            QTest::keyClicks(edit, "XYZ");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(inEdit, pasted) << "the paste reached the edit whole";
+        EXPECT_TRUE(openAfterRefusal);
+        EXPECT_EQ(nameAfterRefusal, nameBefore);
+        ASSERT_EQ(ScriptedBoxes().ShownBoxes().size(), 1u);
+        EXPECT_EQ(ScriptedBoxes().ShownBoxes()[0].text, c.box);
+        EXPECT_EQ(Store().GetGroup(0)->m_name, c.name);
+        EXPECT_EQ(Store().GetGroup(0)->m_memo, c.remark);
+        RefreshTree();
+        EXPECT_EQ(Item({NodeKind::Group, site, 0})->text(0).toStdString(), c.name + " (点群)");
+        EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), c.name);
+    }
 }

@@ -51,7 +51,7 @@ std::string NewNameProblem(const std::string& cutName, const std::vector<std::st
 
 std::string MemoProblem(const std::string& cutMemo)
 {
-    return NameText::HasControlCharacter(cutMemo) ? "備考を入力してください。" : std::string();
+    return NameText::HasControlCharacter(cutMemo) ? "備考に改行やタブなどの制御文字は使用できません。" : std::string();
 }
 
 MoveResult MoveSelectedPoints(CModelDataMng& store, std::vector<SelPCloud>& selection, CPCloudMng& target)

@@ -140,7 +140,7 @@ TEST_F(GroupDialogTest, APastedTabOrLineBreakInTheNameOrMemoIsRefusedAndTheDialo
         std::string box;
     } steps[] = {
         {"35204", "kerb", "新規グループ名を入力してください。"},
-        {"35383", "north", "備考を入力してください。"},
+        {"35383", "north", "備考に改行やタブなどの制御文字は使用できません。"},
     };
     std::vector<std::string> boxes;
     std::vector<bool> openAfterRefusal;

@@ -60,7 +60,7 @@ TEST(GroupRegistration, NamesAreCutTrimmedAndCheckedAgainstDisplayNames)
     // A pasted tab or line break inside makes no name, nor a memo.
     EXPECT_EQ(grouping::NewNameProblem("X\tY\nZ", names), "新規グループ名を入力してください。");
     EXPECT_EQ(grouping::NewNameProblem("a\x01b", names), "新規グループ名を入力してください。");
-    EXPECT_EQ(grouping::MemoProblem("X\tY\nZ"), "備考を入力してください。");
+    EXPECT_EQ(grouping::MemoProblem("X\tY\nZ"), "備考に改行やタブなどの制御文字は使用できません。");
     EXPECT_EQ(grouping::MemoProblem("north side 漢"), "");
 }
 

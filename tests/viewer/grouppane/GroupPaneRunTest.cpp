@@ -613,7 +613,7 @@ TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
     } cases[] = {
         {grouppane::kGroupRename, "35101", "グループ名を入力してください。", "XYZ", ""},
         {grouppane::kGroupProperty, "35386", "グループ名を入力してください。", "XYZ", ""},
-        {grouppane::kGroupProperty, "35387", "備考を入力してください。", "XYZ", "XYZ"},
+        {grouppane::kGroupProperty, "35387", "備考に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);

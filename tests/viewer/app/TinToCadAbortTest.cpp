@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../files/ExportTestSupport.h"
+#include "RibbonClicks.h"
 #include "../render/ViewTestApp.h"
 #include "outside/CModelDataMng.h"
 #include "outside/CNamedPipe.h"
@@ -23,6 +24,7 @@
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "viewer/app/CMainFrame.h"
+#include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/files/PipeCommandCodes.h"
 #include "viewer/files/PipeMessage.h"
 #include "viewer/render/CModelViewerView.h"
@@ -166,6 +168,36 @@ TEST_F(TinToCadAbortTest, TheAbortButtonStopsTheWriterAndTheStoreStaysAsItWas)
     EXPECT_TRUE(m_frame->AbortButton()->isHidden());
     EXPECT_FALSE(LongWorkGuard::OtherWorkInProgress());
     EXPECT_FALSE(m_view->ViewMutex().HeldByThisThread());
+}
+
+// Ribbon buttons pressed while the writer pumps wait for its end and then run in
+// the order pressed: 単色 then 高低 leaves the faces coloured by height.
+TEST_F(TinToCadAbortTest, ButtonsPressedDuringTheWorkRunAfterItInTheOrderPressed)
+{
+    RegisteringHost host;
+    ASSERT_TRUE(host.Created());
+    m_view->Create();   // the view's commands bound, as the program does
+    m_frame->resize(1280, 700);
+    m_frame->UpdateCommandUi();
+    ASSERT_FALSE(m_frame->Router().QueryUi(cmd::kPictureColor).checked);
+    ASSERT_FALSE(m_frame->Router().QueryUi(cmd::kPictureHighLow).checked);
+    bool pressedDuringWork = false, ranDuringWork = true;
+    QTimer::singleShot(0, m_frame.get(), [&] {
+        pressedDuringWork = LongWorkGuard::OtherWorkInProgress() && m_view->ViewMutex().HeldByThisThread();
+        ribbontest::Press(*m_frame->Ribbon(), cmd::kPictureColor);
+        ribbontest::Press(*m_frame->Ribbon(), cmd::kPictureHighLow);
+        ranDuringWork = m_frame->Router().QueryUi(cmd::kPictureColor).checked ||
+                        m_frame->Router().QueryUi(cmd::kPictureHighLow).checked;
+    });
+    m_view->OnRegisterTinToHost();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_frame->Router().Queued() == 0; }));
+
+    EXPECT_TRUE(pressedDuringWork) << "the presses came while the writer pumped with the lock held";
+    EXPECT_FALSE(ranDuringWork) << "no command ran under the writer";
+    EXPECT_EQ(host.Requests(), 1) << "the registration went on";
+    EXPECT_TRUE(m_frame->Router().QueryUi(cmd::kPictureHighLow).checked) << "高低 ran last";
+    EXPECT_FALSE(m_frame->Router().QueryUi(cmd::kPictureColor).checked);
+    EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
 }
 
 TEST_F(TinToCadAbortTest, NoToTheAbortQuestionLetsTheRegistrationFinish)

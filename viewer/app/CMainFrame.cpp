@@ -269,6 +269,8 @@ void CMainFrame::SetView(CModelViewerView* view)
 
 bool CMainFrame::RouteCommand(unsigned id)
 {
+    // Commands pressed during work that has just ended go first: the order pressed.
+    if (m_router.Queued() > 0 && !LongWorkGuard::CommandsWaitOnThisThread()) RunQueuedCommands();
     const bool routed = m_router.Route(id);
     UpdateCommandUi();
     return routed;
@@ -276,6 +278,8 @@ bool CMainFrame::RouteCommand(unsigned id)
 
 void CMainFrame::RunQueuedCommands()
 {
+    // A window that is closing starts nothing more.
+    if (m_closing) return;
     if (!m_router.RunQueued().empty()) SetStatusText(QString::fromUtf8(kQueuedCommandRefused));
     UpdateCommandUi();
 }

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kIdleUpdateMs = 200;
 constexpr const char* kCaption = "ORVANE SurfLook(Free)";
+// A command pressed during long work that could no longer run when the work ended.
+constexpr const char* kQueuedCommandRefused = "処理中に押されたコマンドは、処理の終了後に実行できませんでした。";
 
 CMainFrame* g_mainWindow = nullptr;
 
@@ -103,6 +105,8 @@ CMainFrame::~CMainFrame()
         m_groupPane->Overlay()->removeEventFilter(this);
         m_groupPane->removeEventFilter(this);
     }
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    if (m_workEndedHookSet) LongWorkGuard::SetWorkEndedHook(nullptr);
     if (g_mainWindow == this) g_mainWindow = nullptr;
     FrameLink::Leave(this);
 }
@@ -111,6 +115,8 @@ bool CMainFrame::OnCreate()
 {
     m_ribbon = new RibbonBar(this);
     setMenuWidget(m_ribbon);
+    // Pressed during long work, its buttons reach the router, which queues them.
+    m_ribbon->setProperty(WorkInputFilter::kTakesInput, true);
     connect(m_ribbon, &RibbonBar::CommandTriggered, this, [this](unsigned id) { RouteCommand(id); });
     connect(m_ribbon, &RibbonBar::KeyboardLeft, this, [this] {
         if (QWidget* centre = centralWidget())
@@ -124,6 +130,14 @@ bool CMainFrame::OnCreate()
     connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
     m_idleTimer->start(kIdleUpdateMs);
     UpdateCommandUi();
+    // Commands pressed during long work of this thread run once it has ended.
+    LongWorkGuard::SetWorkEndedHook([this] {
+        if (m_router.Queued() > 0) QTimer::singleShot(0, this, [this] { RunQueuedCommands(); });
+    });
+    m_workEndedHookSet = true;
+    // A shortcut's command is asked whether it is enabled when its key comes, not
+    // at the last idle update: the UI thread may have been busy since.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     return true;
 }
 
@@ -215,6 +229,9 @@ QRect CMainFrame::PaneOverView() const
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        UpdateShortcutStates();
     if (m_groupPane != nullptr && (watched == m_groupPane->Overlay() || watched == m_groupPane) &&
         (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)) {
         // The legends moved over the view: the next frame places the aids beside them.
@@ -252,19 +269,34 @@ void CMainFrame::SetView(CModelViewerView* view)
 
 bool CMainFrame::RouteCommand(unsigned id)
 {
+    // Commands pressed during work that has just ended go first: the order pressed.
+    if (m_router.Queued() > 0 && !LongWorkGuard::CommandsWaitOnThisThread()) RunQueuedCommands();
     const bool routed = m_router.Route(id);
     UpdateCommandUi();
     return routed;
 }
 
+void CMainFrame::RunQueuedCommands()
+{
+    // A window that is closing starts nothing more.
+    if (m_closing) return;
+    if (!m_router.RunQueued().empty()) SetStatusText(QString::fromUtf8(kQueuedCommandRefused));
+    UpdateCommandUi();
+}
+
 void CMainFrame::UpdateCommandUi()
 {
     if (m_ribbon != nullptr) m_ribbon->UpdateCommandUi(m_router);
+    UpdateShortcutStates();
+    if (m_abortButton != nullptr) m_abortButton->setEnabled(m_router.QueryUi(kAbortButtonId).enabled);
+}
+
+void CMainFrame::UpdateShortcutStates()
+{
     for (QAction* action : actions()) {
         const QVariant id = action->property("commandId");
         if (id.isValid()) action->setEnabled(m_router.QueryUi(id.toUInt()).enabled);
     }
-    if (m_abortButton != nullptr) m_abortButton->setEnabled(m_router.QueryUi(kAbortButtonId).enabled);
 }
 
 void CMainFrame::OnApplicationLook(unsigned id)
@@ -341,29 +373,36 @@ void CMainFrame::OnAbortButton()
 
 // ---------------------------------------------------------------- closing
 
+CloseRules::Decision CMainFrame::DecideClose()
+{
+    const CloseRules::Decision decision = CloseRules::Decide(
+        m_view != nullptr, LongWorkGuard::SavingInProgress(), LongWorkGuard::OtherWorkInProgress());
+    if (decision == CloseRules::Decision::RefuseSaving)
+        tessara::MessageBox("ファイル保存中のため終了できません。", kCaption, tessara::MB_ICONHAND, this);
+    if (decision == CloseRules::Decision::RefuseBusy)
+        tessara::MessageBox("データの適正処理を行っています\nしばらく待って処理を実行してください。", kCaption,
+                            tessara::MB_ICONWARNING, this);
+    return decision;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    switch (CloseRules::Decide(m_view != nullptr, LongWorkGuard::SavingInProgress(),
-                               LongWorkGuard::OtherWorkInProgress())) {
-    case CloseRules::Decision::CloseNow:
+    const CloseRules::Decision decision = DecideClose();
+    if (decision == CloseRules::Decision::CloseNow) {
         m_closing = true;
         event->accept();
         return;
-    case CloseRules::Decision::RefuseSaving:
-        tessara::MessageBox("ファイル保存中のため終了できません。", kCaption, tessara::MB_ICONHAND, this);
+    }
+    if (decision != CloseRules::Decision::Ask) {
         event->ignore();
         return;
-    case CloseRules::Decision::RefuseBusy:
-        tessara::MessageBox("データの適正処理を行っています\nしばらく待って処理を実行してください。", kCaption,
-                            tessara::MB_ICONWARNING, this);
-        event->ignore();
-        return;
-    case CloseRules::Decision::Ask:
-        break;
     }
     const int answer = tessara::MessageBox("アプリケーションを終了してよろしいですか？", kCaption,
                                            tessara::MB_YESNO | tessara::MB_ICONQUESTION, this);
-    if (answer != tessara::IDYES) {
+    // While the question was open the host may have started an exchange (a load
+    // whose file it has handed over) or other long work may have begun: the window
+    // stays, as it would have before the question, so every exchange gets its reply.
+    if (answer != tessara::IDYES || DecideClose() != CloseRules::Decision::Ask) {
         event->ignore();
         return;
     }

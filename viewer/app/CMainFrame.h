@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "viewer/app/CloseRules.h"
 #include "viewer/app/CommandRouter.h"
 #include "viewer/app/ProgressAbortState.h"
 #include "viewer/render/CommandMap.h"
@@ -63,7 +64,8 @@ public:
     // ---- Commands ----
     const CommandMap& Commands() const { return m_commands; }
     const CommandRouter& Router() const { return m_router; }
-    //! Routes a command id; false when disabled or unhandled.
+    //! Routes a command id; false when disabled or unhandled, or queued while long
+    //! work of the UI thread runs (it runs once the work has ended).
     bool RouteCommand(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).
     void UpdateCommandUi();
@@ -102,6 +104,13 @@ private:
     void UpdateProgressOnUiThread(unsigned max, unsigned pos, int showAbort);
     void EndProgressOnUiThread();
     void RelayoutStatusBar();
+    //! Enables the shortcuts' actions as their commands are now.
+    void UpdateShortcutStates();
+    //! Runs the commands pressed during long work; a word in the status bar for
+    //! those that could not run by then.
+    void RunQueuedCommands();
+    //! Whether the window may close now; tells the user when it may not.
+    CloseRules::Decision DecideClose();
 
     const CommandMap* m_applicationCommands = nullptr;
     CommandMap m_commands;
@@ -109,6 +118,7 @@ private:
     ProgressAbortState m_abort;
     unsigned m_lookId = 210;
     bool m_closing = false;   // the user closed the window (FrameLink::Closing)
+    bool m_workEndedHookSet = false;
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

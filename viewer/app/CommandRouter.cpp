@@ -32,12 +32,32 @@ CommandUi CommandRouter::QueryUi(unsigned id) const
     return ui;
 }
 
-bool CommandRouter::Route(unsigned id) const
+bool CommandRouter::Route(unsigned id)
 {
-    // Long work on this thread pumps events with the view locked: a click it lets
-    // through must not start a second command. Work on the pipe worker does not:
-    // a command then waits for the lock, as the worker waits for a command's.
-    if (LongWorkGuard::OtherWorkOnThisThread() && m_duringLongWork.count(id) == 0) return false;
+    // Long work on this thread pumps events (with the view locked, or while the host
+    // is asked): a command pressed then waits for its end, in the order pressed,
+    // instead of starting a second command under it. Work on the pipe worker does
+    // not: a command then waits for the lock, as the worker waits for a command's.
+    if (LongWorkGuard::CommandsWaitOnThisThread() && m_duringLongWork.count(id) == 0) {
+        if (Handled(id)) m_queued.push_back(id);
+        return false;
+    }
+    return RunNow(id);
+}
+
+std::vector<unsigned> CommandRouter::RunQueued()
+{
+    std::vector<unsigned> refused;
+    while (!m_queued.empty() && !LongWorkGuard::CommandsWaitOnThisThread()) {
+        const unsigned id = m_queued.front();
+        m_queued.pop_front();
+        if (!RunNow(id)) refused.push_back(id);
+    }
+    return refused;
+}
+
+bool CommandRouter::RunNow(unsigned id) const
+{
     if (!QueryUi(id).enabled) return false;
     for (const CommandMap* map : m_chain) {
         if (map == nullptr) continue;

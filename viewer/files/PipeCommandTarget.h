@@ -22,4 +22,8 @@ public:
     virtual int ReadHostPolygonFile(const std::string& path) = 0;
     // Command 21.
     virtual int ClearHostPolygons() = 0;
+    // Around each request read whole, until its reply is written (the view marks the
+    // exchange as long work, so the window does not close under it).
+    virtual void ExchangeBegins() noexcept {}
+    virtual void ExchangeEnds() noexcept {}
 };

@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 
 #include "viewer/files/PipeCommandDispatcher.h"
+#include "viewer/files/PipeCommandTarget.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,8 +23,28 @@ PipeServer::PipeServer(PipeCommandTarget& target, std::string pipeName)
 
 void PipeServer::RequestStop()
 {
+    std::lock_guard lock(m_answerMutex);
     m_stop.store(true, std::memory_order_release);
-    m_pipe.Interrupt();
+    // An exchange being answered ends first; the loop stops after its reply.
+    if (!m_answering) m_pipe.Interrupt();
+}
+
+bool PipeServer::BeginAnswer()
+{
+    {
+        std::lock_guard lock(m_answerMutex);
+        if (m_stop.load(std::memory_order_acquire)) return false;
+        m_answering = true;
+    }
+    m_target.ExchangeBegins();
+    return true;
+}
+
+void PipeServer::EndAnswer()
+{
+    m_target.ExchangeEnds();
+    std::lock_guard lock(m_answerMutex);
+    m_answering = false;
 }
 
 void PipeServer::Run()
@@ -53,13 +74,22 @@ void PipeServer::ServeOne()
     // previous exchange (its result included).
     m_message.Clear();
     bool stopAfterReply = false;
+    bool answering = false;
     try {
         std::uint32_t got = 0;
-        if (m_pipe.Read(m_message.Data(), PipeMessage::kSize, &got)) {
+        if (!m_pipe.Read(m_message.Data(), PipeMessage::kSize, &got)) {
+            m_message.Clear();
+        } else if (!BeginAnswer()) {
+            // The viewer is stopping: the request is left undone (the host keeps its
+            // file) and the connection closes without a reply.
+            tessara::Log("pipe server: command %u came as the viewer stops: not carried out",
+                         unsigned(m_message.Code()));
+            m_pipe.Disconnect();
+            return;
+        } else {
+            answering = true;
             PipeCommandDispatcher dispatcher(m_target);
             stopAfterReply = dispatcher.Dispatch(m_message) == PipeCommandDispatcher::Outcome::Stop;
-        } else {
-            m_message.Clear();
         }
     } catch (const std::exception& e) {
         tessara::Log("pipe server: exchange failed: %s; answered with result 0", e.what());
@@ -69,6 +99,7 @@ void PipeServer::ServeOne()
     }
     if (m_pipe.Write(m_message.Data(), PipeMessage::kSize)) m_pipe.Flush();
     m_pipe.Disconnect();
+    if (answering) EndAnswer();
     m_exchanges.fetch_add(1, std::memory_order_relaxed);
     if (stopAfterReply) m_stop.store(true, std::memory_order_release);
 }

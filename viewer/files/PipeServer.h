@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class PipeCommandTarget;
@@ -12,7 +13,9 @@ class PipeCommandTarget;
 // The server of the viewer's pipe: waits for the host, reads one record, has the
 // view carry the command out and writes the record back, one exchange at a
 // time, until command 11 or a stop request. Runs on the pipe worker thread;
-// RequestStop may come from any thread.
+// RequestStop may come from any thread. A request read whole before the stop is
+// carried out and answered first (the host may have handed its file over); one
+// read after it is not carried out.
 class PipeServer {
 public:
     // Longest wait for a connected client's record: a client that connects and
@@ -24,7 +27,8 @@ public:
     // The serve loop (PipeServerThreadProc's body). Returns when the pipe cannot be
     // made, after command 11's reply, or once a stop was requested.
     void Run();
-    // Ends Run at once: a blocked Connect, Read or Write returns.
+    // Ends Run: a blocked Connect or Read returns at once; an exchange whose request
+    // was read whole is answered first.
     void RequestStop();
 
     // Exchanges answered so far (tests and logs).
@@ -33,12 +37,18 @@ public:
 
 private:
     void ServeOne();
+    // True when the request just read is to be carried out (no stop came first).
+    bool BeginAnswer();
+    void EndAnswer();
 
     PipeCommandTarget& m_target;
     std::string m_pipeName;
     CNamedPipe m_pipe;
     PipeMessage m_message;
     std::atomic<bool> m_stop{false};
+    // Guards the hand-over between a stop request and an exchange being answered.
+    std::mutex m_answerMutex;
+    bool m_answering = false;
     std::atomic<bool> m_serving{false};
     std::atomic<std::uint64_t> m_exchanges{0};
 };

@@ -77,6 +77,15 @@ struct ViewFilesState {
     mutable std::mutex statusMutex;
     std::string lastStatusText;
 
+    // The display switches a host load turns on, noted by the worker under the view
+    // mutex and set on the UI thread by the load-finished message, before the host
+    // has its reply: every other writer and reader of the switches is on that thread.
+    struct LoadSwitches {
+        bool pending = false;
+        int tinPictureMode = -1;  // -1: left as it is
+    };
+    LoadSwitches loadSwitches;
+
     // Descriptors of consumed host files, closed after the load has answered.
     DeferredFileClose consumedFiles;
 

@@ -66,7 +66,9 @@ private:
 
 bool CModelViewerView::ConnectHostPipe(CNamedPipe& pipe, const char* pipeName)
 {
-    // Bounded, and the window stays alive meanwhile: events are handled between tries.
+    // Bounded, and the window stays alive meanwhile: events are handled between tries
+    // (a command pressed meanwhile waits for the command that connects).
+    LongWorkGuard waiting(LongWorkGuard::Kind::Waiting);
     const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
     do {
         if (pipe.Open(pipeName)) return true;
@@ -85,7 +87,9 @@ bool CModelViewerView::ExchangeWithHost(CNamedPipe& pipe, PipeMessage& message)
     // The host may send its own command on the viewer's pipe before it answers;
     // that load ends with a message to this thread, so the wait pumps events and
     // has no short deadline. The abort button, a closing window and a limit of
-    // minutes end it, with or without a main window.
+    // minutes end it, with or without a main window. A command pressed meanwhile
+    // waits for the command that asked the host.
+    LongWorkGuard waiting(LongWorkGuard::Kind::Waiting);
     std::atomic<bool> done{false};
     bool replied = false;
     std::thread exchange([&] {

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -72,11 +73,10 @@ int CModelViewerView::LoadHostDataFile(const std::string& path, int colourPictur
     MTRX transform;
     bool transformSet = false;
     {
-        // The paint reads these under the mutex too.
+        // The point colour and the CAD and part switches go on with every load; the
+        // load-finished message sets them on the UI thread.
         std::lock_guard lock(ViewMutex());
-        if (m_pointColourMode == 0) m_pointColourMode = kPointColourRgb;
-        m_settings.cadSwitch = 1;
-        m_settings.partSwitch = 1;
+        m_files->loadSwitches = {true, -1};
         transform = m_files->scene.frame.surveyTransform;
         transformSet = m_files->scene.frame.transformSet != 0;
     }
@@ -121,6 +121,22 @@ int CModelViewerView::LoadHostDataFile(const std::string& path, int colourPictur
     return result;
 }
 
+void CModelViewerView::ApplyLoadSwitches()
+{
+    ViewFilesState::LoadSwitches wanted;
+    {
+        // Long work of this thread may hold the lock while it pumps this message.
+        std::unique_lock lock(ViewMutex(), std::defer_lock);
+        if (!ViewMutex().HeldByThisThread()) lock.lock();
+        wanted = std::exchange(m_files->loadSwitches, {});
+    }
+    if (!wanted.pending) return;
+    if (m_pointColourMode == 0) m_pointColourMode = kPointColourRgb;
+    m_settings.cadSwitch = 1;
+    m_settings.partSwitch = 1;
+    if (wanted.tinPictureMode >= 0) m_settings.tinPictureMode = wanted.tinPictureMode;
+}
+
 void CModelViewerView::PlaceAxisOrigin(const UserPoint& corner)
 {
     const ModelPoint origin = ToModel(*m_modelStore, corner);
@@ -154,9 +170,8 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
             store.m_elmList = std::move(c.figures);
             store.RebuildCadLayers();
             if (!store.m_elmList.empty()) {
-                m_settings.cadSwitch = 1;
-                if (colourPicture != 0) m_settings.tinPictureMode = kTinPictureSingle;
-                if (texturePicture != 0) m_settings.tinPictureMode = kTinPictureTexture;
+                if (colourPicture != 0) m_files->loadSwitches.tinPictureMode = kTinPictureSingle;
+                if (texturePicture != 0) m_files->loadSwitches.tinPictureMode = kTinPictureTexture;
             }
         }
         if (c.hasPart) {
@@ -167,7 +182,6 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
             store.m_partLineVertex2D = std::move(c.partLineVertex2D);
             store.m_partLine3D = std::move(c.partLine3D);
             store.m_partLine2D = std::move(c.partLine2D);
-            if (c.partPointCount > 0 || c.partLineCount > 0) m_settings.partSwitch = 1;
         }
         if (c.hasViewCloud) {
             CPCloudMng& cloud = store.m_viewCloud;
@@ -180,7 +194,7 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
             cloud.m_nShowPCloud = 0;
             cloud.m_nShowTin = 1;
             if (cloud.GetTriangleCount() > 0)
-                m_settings.tinPictureMode = texturePicture != 0 ? kTinPictureTexture : kTinPictureSingle;
+                m_files->loadSwitches.tinPictureMode = texturePicture != 0 ? kTinPictureTexture : kTinPictureSingle;
             RebuildPickCache();
         }
     }

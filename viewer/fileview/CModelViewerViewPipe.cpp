@@ -8,10 +8,12 @@
 #include "viewer/files/PipeServer.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/render/LongWorkGuard.h"
 
 #include <QMetaObject>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,10 @@ public:
         if (RefusedWhileBusy(false, "clear the host overlay")) return 0;
         return m_view.ClearHostPolygons();
     }
+    // The window does not close while the host waits for a reply (a load's file is
+    // consumed before the reply).
+    void ExchangeBegins() noexcept override { m_exchange.emplace(LongWorkGuard::Kind::Other); }
+    void ExchangeEnds() noexcept override { m_exchange.reset(); }
 
 private:
     // While the view is busy a command is refused; the message is posted to the UI
@@ -70,6 +76,7 @@ private:
     }
 
     CModelViewerView& m_view;
+    std::optional<LongWorkGuard> m_exchange;
 };
 
 }  // namespace

@@ -101,6 +101,7 @@ std::intptr_t CModelViewerView::OnLoadProgress(std::uintptr_t done, std::intptr_
 std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_t)
 {
     m_files->busy.store(0, std::memory_order_release);
+    ApplyLoadSwitches();
     if (const auto text = ViewProgress::LoadFinishedText(static_cast<std::intptr_t>(code)))
         SetMainFrameStatusText(*text);
     EndMainFrameProgress();

@@ -400,6 +400,9 @@ private:
     //! is unchanged.
     int LoadUndoSnapshot(const struct UndoStep& step);
     void InstallHostData(struct HostDataContent& content, int colourPicture, int texturePicture);
+    //! Sets the display switches a host load asked for (UI thread, from its
+    //! load-finished message): the update-UI handlers read them without the lock.
+    void ApplyLoadSwitches();
     //! Sets the origin of the axes, grid and orientation marks beside a user-frame
     //! corner (2 m below and left of it, in the model frame of the current centre).
     void PlaceAxisOrigin(const FramePoint<UserFrame>& corner);

@@ -6,6 +6,8 @@
 
 namespace {
 
+// The question before a shortcut (ShortcutOverride) goes through: a shortcut's
+// command reaches the router, which queues it until the work has ended.
 bool IsUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -15,7 +17,6 @@ bool IsUserInput(QEvent::Type type)
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:

@@ -6,9 +6,11 @@ class QEvent;
 class QWidget;
 
 // While work on the UI thread pumps events with the view locked, user input reaches
-// only the widgets marked to take it (the frame's abort button) and the modal boxes
-// opened meanwhile (the abort question); every other click, key or wheel turn is
-// dropped, so nothing it would start waits for the lock this thread holds.
+// only the widgets marked to take it (the frame's abort button, and the ribbon,
+// whose commands the router queues until the work has ended), the shortcuts (also
+// queued) and the modal boxes opened meanwhile (the abort question); every other
+// click, key or wheel turn is dropped, so nothing it would start waits for the
+// lock this thread holds.
 // Installed on the application for as long as it lives; UI thread only.
 class WorkInputFilter : public QObject {
 public:

@@ -1,6 +1,7 @@
 // The TIN-to-CAD command writes its exchange file on the UI thread with the view
 // locked; its progress pumps events so the frame's abort button can stop it, while
-// every other command and input waits.
+// every other command and input waits. Commands pressed meanwhile, or while a host
+// command waits for the host's reply, run after it in the order pressed.
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -10,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "../files/ExportTestSupport.h"
+#include "RibbonClicks.h"
 #include "../render/ViewTestApp.h"
 #include "outside/CModelDataMng.h"
 #include "outside/CNamedPipe.h"
@@ -23,6 +26,7 @@
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "viewer/app/CMainFrame.h"
+#include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/files/PipeCommandCodes.h"
 #include "viewer/files/PipeMessage.h"
 #include "viewer/render/CModelViewerView.h"
@@ -64,6 +68,43 @@ private:
     bool m_created = false;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_items{0};
+    std::thread m_thread;
+};
+
+// Plays the host for two CAD requests: the first reply waits until Release, the
+// second comes at once. Counts the requests in the order they came.
+class HoldingHost {
+public:
+    HoldingHost()
+    {
+        m_created = m_pipe.Create(pipecmd::kHostPipeName);
+        m_thread = std::thread([this] {
+            for (int i = 0; i < 2 && m_created; ++i) {
+                if (!m_pipe.Connect()) return;
+                PipeMessage request;
+                if (!m_pipe.Read(request.Data(), PipeMessage::kSize)) return;
+                m_requests.fetch_add(1);
+                while (i == 0 && !m_released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                request.SetResult(1);
+                if (!m_pipe.Write(request.Data(), PipeMessage::kSize)) return;
+            }
+        });
+    }
+    ~HoldingHost()
+    {
+        m_released = true;
+        m_pipe.Interrupt();
+        m_thread.join();
+    }
+    bool Created() const { return m_created; }
+    int Requests() const { return m_requests.load(); }
+    void Release() { m_released = true; }
+
+private:
+    CNamedPipe m_pipe;
+    bool m_created = false;
+    std::atomic<int> m_requests{0};
+    std::atomic<bool> m_released{false};
     std::thread m_thread;
 };
 
@@ -166,6 +207,68 @@ TEST_F(TinToCadAbortTest, TheAbortButtonStopsTheWriterAndTheStoreStaysAsItWas)
     EXPECT_TRUE(m_frame->AbortButton()->isHidden());
     EXPECT_FALSE(LongWorkGuard::OtherWorkInProgress());
     EXPECT_FALSE(m_view->ViewMutex().HeldByThisThread());
+}
+
+// Ribbon buttons pressed while the writer pumps wait for its end and then run in
+// the order pressed: 単色 then 高低 leaves the faces coloured by height.
+TEST_F(TinToCadAbortTest, ButtonsPressedDuringTheWorkRunAfterItInTheOrderPressed)
+{
+    RegisteringHost host;
+    ASSERT_TRUE(host.Created());
+    m_view->Create();   // the view's commands bound, as the program does
+    m_frame->resize(1280, 700);
+    m_frame->UpdateCommandUi();
+    ASSERT_FALSE(m_frame->Router().QueryUi(cmd::kPictureColor).checked);
+    ASSERT_FALSE(m_frame->Router().QueryUi(cmd::kPictureHighLow).checked);
+    bool pressedDuringWork = false, ranDuringWork = true;
+    QTimer::singleShot(0, m_frame.get(), [&] {
+        pressedDuringWork = LongWorkGuard::OtherWorkInProgress() && m_view->ViewMutex().HeldByThisThread();
+        ribbontest::Press(*m_frame->Ribbon(), cmd::kPictureColor);
+        ribbontest::Press(*m_frame->Ribbon(), cmd::kPictureHighLow);
+        ranDuringWork = m_frame->Router().QueryUi(cmd::kPictureColor).checked ||
+                        m_frame->Router().QueryUi(cmd::kPictureHighLow).checked;
+    });
+    m_view->OnRegisterTinToHost();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_frame->Router().Queued() == 0; }));
+
+    EXPECT_TRUE(pressedDuringWork) << "the presses came while the writer pumped with the lock held";
+    EXPECT_FALSE(ranDuringWork) << "no command ran under the writer";
+    EXPECT_EQ(host.Requests(), 1) << "the registration went on";
+    EXPECT_TRUE(m_frame->Router().QueryUi(cmd::kPictureHighLow).checked) << "高低 ran last";
+    EXPECT_FALSE(m_frame->Router().QueryUi(cmd::kPictureColor).checked);
+    EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
+}
+
+// CAD更新 waits for the host's reply; CAD更新 pressed again and 単色 pressed meanwhile
+// wait for it and then run in that order: the host gets its second request, which
+// was dropped without a word before.
+TEST_F(TinToCadAbortTest, ButtonsPressedWhileAHostCommandWaitsRunAfterIt)
+{
+    constexpr unsigned kFetchCad = 32790;
+    HoldingHost host;
+    ASSERT_TRUE(host.Created());
+    m_view->Create();
+    m_frame->resize(1280, 700);
+    m_frame->UpdateCommandUi();
+    const bool colourBefore = m_frame->Router().QueryUi(cmd::kPictureColor).checked;
+    ScriptedBoxes().QueueAnswer(tessara::IDYES);   // the first CAD更新's question
+    ScriptedBoxes().QueueAnswer(tessara::IDYES);   // the second's
+    bool queuedWhileWaiting = false;
+    QTimer::singleShot(0, m_frame.get(), [&] {
+        // The first request is with the host, whose reply waits.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return host.Requests() == 1; }));
+        ribbontest::Press(*m_frame->Ribbon(), kFetchCad);
+        ribbontest::Press(*m_frame->Ribbon(), cmd::kPictureColor);
+        queuedWhileWaiting = m_frame->Router().Queued() == 2 && host.Requests() == 1 &&
+                             m_frame->Router().QueryUi(cmd::kPictureColor).checked == colourBefore;
+        host.Release();
+    });
+    ribbontest::Press(*m_frame->Ribbon(), kFetchCad);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_frame->Router().Queued() == 0 && host.Requests() == 2; }));
+    EXPECT_TRUE(queuedWhileWaiting) << "nothing ran while the first CAD更新 waited";
+    EXPECT_NE(m_frame->Router().QueryUi(cmd::kPictureColor).checked, colourBefore) << "単色 ran after";
+    EXPECT_EQ(ScriptedBoxes().ShownBoxes().size(), 2u) << "each CAD更新 asked once";
+    EXPECT_EQ(m_view->LastStatusText(), "CAD図形を更新しました");
 }
 
 TEST_F(TinToCadAbortTest, NoToTheAbortQuestionLetsTheRegistrationFinish)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -30,6 +31,7 @@ class CountingTarget : public PipeCommandTarget {
 public:
     int LoadHostDataFile(const std::string& path) override
     {
+        if (duringLoad) duringLoad();
         std::lock_guard lock(m_mutex);
         ++loads;
         lastPath = path;
@@ -40,6 +42,9 @@ public:
     int WriteShownTins(const std::string&) override { return 4; }
     int ReadHostPolygonFile(const std::string&) override { return 0; }
     int ClearHostPolygons() override { return 1; }
+
+    // Runs at the start of each load, on the worker (set before the server starts).
+    std::function<void()> duringLoad;
 
     int Loads()
     {
@@ -181,6 +186,32 @@ TEST_F(PipeServerTest, TenThousandMixedExchangesLoseNoGoodRequest)
     ASSERT_TRUE(Exchange(still));
     EXPECT_EQ(still.Result(), 1);
     EXPECT_LT(StopServer().count(), kStopBoundMs);
+}
+
+// A stop requested while a load is being carried out: the host still gets its
+// reply (its file is consumed by then), and the server ends after it.
+TEST_F(PipeServerTest, AStopDuringAnExchangeLetsItsReplyOutFirst)
+{
+    std::atomic<bool> loading{false};
+    std::atomic<bool> stopRequested{false};
+    m_target.duringLoad = [&] {
+        loading = true;
+        while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    StartServer();
+    PipeMessage load;
+    load.SetCode(1);
+    ASSERT_TRUE(SetPipePathAt(load, PipeMessage::kPathOffset, "/tmp/good.dat"));
+    std::atomic<bool> answered{false};
+    std::thread host([&] { answered = Exchange(load); });
+    while (!loading.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_server->RequestStop();
+    stopRequested = true;
+    host.join();
+    EXPECT_TRUE(answered.load()) << "the host got no reply";
+    EXPECT_EQ(load.Result(), 1);
+    EXPECT_LT(StopServer().count(), kStopBoundMs);
+    EXPECT_FALSE(m_server->Serving());
 }
 
 TEST_F(PipeServerTest, StopsWhileWaitingForAClient)

@@ -204,6 +204,16 @@ protected:
         ASSERT_EQ(RunBuildProgram("make-hostfile " + options + " " + file.string()), 0);
         SendCopyOf(file);
     }
+    // The site's ground scan handed over by the host and seen from above: its id.
+    std::uint64_t SiteFromAbove()
+    {
+        SendHostFile("--site --spacing 0.5");
+        const std::uint64_t scan = IdOf("現況点群");
+        EXPECT_NE(scan, 0u);
+        EXPECT_TRUE(Route(cmd::kShowUp));
+        Frame();
+        return scan;
+    }
     // A copy of a host file handed over by fake-host (the viewer deletes what it read).
     void SendCopyOf(const fs::path& original)
     {

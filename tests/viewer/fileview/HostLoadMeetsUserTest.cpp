@@ -1,0 +1,220 @@
+// The user's keys and the closing of the window meeting a host load on the
+// viewer's pipe, the order of the two threads made certain: the load is stopped
+// under the view lock while it writes its undo step, and the user acts then. A
+// key pressed while the UI thread waits for the load runs once it is free; a
+// close confirmed while the host waits for its reply keeps the window until the
+// host has it; a viewer that ends answers every request it read first.
+#include "UndoViewFixture.h"
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/UiMessageTarget.h"
+#include "tests/support/WindowFocus.h"
+#include "viewer/render/LongWorkGuard.h"
+
+#include <QMetaObject>
+
+namespace {
+
+using namespace undotest;
+
+constexpr int kSitePoints = 12380;  // the site's ground scan at 0.5 m
+constexpr const char* kAskPoints = "選択されている点群を削除します";
+constexpr const char* kAskClose = "アプリケーションを終了してよろしいですか？";
+constexpr const char* kBusy = "データの適正処理を行っています\nしばらく待って処理を実行してください。";
+
+// Boxes that let the test act while a box is open, before it is answered.
+class AskingBoxes : public LockCheckingBoxes {
+public:
+    std::function<void(std::string_view text)> whileOpen;
+
+    int Show(std::string_view text, std::string_view caption, unsigned flags, QWidget* owner) override
+    {
+        if (whileOpen) whileOpen(text);
+        return LockCheckingBoxes::Show(text, caption, flags, owner);
+    }
+};
+
+// Waits on this thread, without pumping events, until done(); false only when it
+// does not come for a minute (a hang).
+bool UntilDone(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class HostLoadMeetsUserTest : public UndoViewTest {
+protected:
+    void SetUp() override
+    {
+        UndoViewTest::SetUp();
+        auto asking = std::make_shared<AskingBoxes>();
+        asking->lockHeld = m_boxes->lockHeld;
+        m_asking = asking.get();
+        m_boxes = asking;
+        tessara::SetMessageBoxService(asking);
+        m_uiThread = std::this_thread::get_id();
+        s_test = this;
+    }
+    void TearDown() override
+    {
+        tessara::SetSaveStepHook(nullptr);
+        m_asking->whileOpen = nullptr;
+        m_release = true;
+        m_host.reset();
+        s_test = nullptr;
+        UndoViewTest::TearDown();
+    }
+
+    // A host file made by make-hostfile with these options, not sent yet.
+    fs::path MakeHostFile(const std::string& options)
+    {
+        const fs::path file = m_work / ("made-" + std::to_string(m_hostFiles++) + ".dat");
+        EXPECT_EQ(RunBuildProgram("make-hostfile " + options + " " + file.string()), 0);
+        return file;
+    }
+    // The site's scan loaded: its survey frame makes every later load write an undo
+    // step, where the hooks stop it.
+    std::uint64_t LoadSite() { return SiteFromAbove(); }
+    // The host sends this file now; returns once its load holds the view lock.
+    void SendAndHoldTheLoad(const fs::path& file)
+    {
+        m_host = std::make_unique<HostSendInBackground>(file);
+        EXPECT_TRUE(UntilDone([this] { return m_loadHeld.load() || m_host->Answered(); }));
+        EXPECT_TRUE(m_loadHeld.load()) << "the load wrote no undo step";
+    }
+    void UntilAnswered()
+    {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return m_host->Answered(); }));
+        EXPECT_EQ(m_host->Status(), 0) << "the host got no reply, or a refusal";
+    }
+    bool OnWorker() const { return std::this_thread::get_id() != m_uiThread; }
+
+    // The load writes its step under the view lock: the user answers はい now, and
+    // presses Ctrl+Z while the Delete waits for the lock. The key waits for the UI
+    // thread as a key from the display does.
+    static void PressCtrlZWhileTheDeleteWaits(tessara::SaveStep, std::uint64_t)
+    {
+        HostLoadMeetsUserTest& t = *s_test;
+        if (!t.OnWorker() || t.m_loadHeld.exchange(true)) return;
+        t.m_deleteWaited = UntilLockIsAwaited(*t.m_view);
+        QMetaObject::invokeMethod(
+            t.m_frame.get(),
+            [&t] {
+                TakeFocus(*t.m_frame, t.m_view);
+                QTest::keyClick(t.m_frame.get(), Qt::Key_Z, Qt::ControlModifier);
+                t.m_keyPressed = true;
+            },
+            Qt::QueuedConnection);
+    }
+    // The load writes its step under the view lock and stays there until the test
+    // lets it go, or the viewer is ending (its messages are shut down).
+    static void HoldTheLoad(tessara::SaveStep, std::uint64_t)
+    {
+        HostLoadMeetsUserTest& t = *s_test;
+        if (!t.OnWorker() || t.m_loadHeld.exchange(true)) return;
+        UntilDone([&t] { return t.m_release.load() || t.m_view->MessageTarget().IsShutDown(); });
+    }
+
+    static inline HostLoadMeetsUserTest* s_test = nullptr;
+    AskingBoxes* m_asking = nullptr;
+    std::thread::id m_uiThread;
+    std::unique_ptr<HostSendInBackground> m_host;
+    std::atomic<bool> m_loadHeld{false};
+    std::atomic<bool> m_deleteWaited{false};
+    std::atomic<bool> m_keyPressed{false};
+    std::atomic<bool> m_release{false};
+};
+
+} // namespace
+
+// The Delete's はい while the host loads: the Delete waits for the load, and a
+// Ctrl+Z pressed meanwhile runs after it and undoes it. The host's figures stay.
+TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadUndoesTheDelete)
+{
+    const std::uint64_t scan = LoadSite();
+    const CPCloudMng& g = *Group(scan);
+    const double x0 = g.GetPCloudMinX(), y0 = g.GetPCloudMinY(), x1 = g.GetPCloudMaxX(), y1 = g.GetPCloudMaxY();
+    SelectRectangle(x0 - 1, y0 - 1, x0 + (x1 - x0) / 3, y1 + 1, g.GetPCloudMinZ());
+    ASSERT_GT(SelectedPoints(), 0u);
+    ASSERT_FALSE(CanUndo()) << "the site's load is the first: it keeps no step";
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+
+    // Figures only: the load leaves the point selection as it is.
+    const fs::path figures = MakeHostFile("--cad 20");
+    tessara::SetSaveStepHook(PressCtrlZWhileTheDeleteWaits);
+    m_asking->whileOpen = [&](std::string_view text) {
+        if (text == kAskPoints && !m_host) SendAndHoldTheLoad(figures);
+    };
+    m_boxes->QueueAnswer(tessara::IDYES);
+    Key(Qt::Key_Delete);
+    ASSERT_TRUE(m_host != nullptr) << "no question was asked";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_keyPressed.load(); })) << "Ctrl+Z was never pressed";
+    UntilAnswered();
+    tessara::SetSaveStepHook(nullptr);
+    Frame();
+
+    EXPECT_TRUE(m_deleteWaited.load()) << "the Delete did not wait for the load";
+    EXPECT_EQ(Group(scan)->GetCloudPointSize(), kSitePoints) << "Ctrl+Z undid the Delete";
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        EXPECT_FALSE(Store().m_elmList.empty()) << "the host's figures stay";
+    }
+    EXPECT_TRUE(CanUndo()) << "the load's step is left to undo";
+}
+
+// The close question open while the host sends a load: はい comes while the host
+// waits for its reply, so the window stays with the busy message; the host gets
+// its reply, and the next close asks again and ends.
+TEST_F(HostLoadMeetsUserTest, CloseConfirmedDuringAHostLoadWaitsUntilTheHostHasItsReply)
+{
+    LoadSite();
+    const fs::path slope = MakeHostFile("--points 2000 --name 斜面点群");
+    tessara::SetSaveStepHook(HoldTheLoad);
+    m_asking->whileOpen = [&](std::string_view text) {
+        if (text == kAskClose && !m_host) SendAndHoldTheLoad(slope);
+    };
+    m_boxes->QueueAnswer(tessara::IDYES);
+    const std::size_t before = m_boxes->Count();
+    EXPECT_FALSE(m_frame->close()) << "the window closed under the host's load";
+    ASSERT_TRUE(m_host != nullptr) << "no question was asked";
+    EXPECT_FALSE(m_frame->Closing());
+    EXPECT_TRUE(m_frame->isVisible());
+    const auto shown = m_boxes->ShownBoxes();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_EQ(shown[before].text, kAskClose);
+    EXPECT_EQ(shown[before + 1].text, kBusy);
+
+    m_release = true;
+    UntilAnswered();
+    tessara::SetSaveStepHook(nullptr);
+    EXPECT_FALSE(fs::exists(slope)) << "the host's file was consumed";
+    EXPECT_NE(IdOf("斜面点群"), 0u) << "and loaded";
+
+    m_asking->whileOpen = nullptr;
+    // The exchange ends on the worker once its reply is written.
+    ASSERT_TRUE(ProcessEventsUntil([] { return !LongWorkGuard::OtherWorkInProgress(); }));
+    m_boxes->QueueAnswer(tessara::IDYES);
+    EXPECT_TRUE(m_frame->close()) << "with the host answered, the window closes";
+}
+
+// The window closed, a request the viewer read before it ends: the viewer carries
+// it out and answers before its pipe goes.
+TEST_F(HostLoadMeetsUserTest, AViewerEndingAnswersTheRequestItReadFirst)
+{
+    LoadSite();
+    m_boxes->QueueAnswer(tessara::IDYES);
+    ASSERT_TRUE(m_frame->close());
+    const fs::path slope = MakeHostFile("--points 2000 --name 斜面点群");
+    tessara::SetSaveStepHook(HoldTheLoad);
+    SendAndHoldTheLoad(slope);
+    // As the program does once its window is closed: the frame and its view go.
+    CMainFrame::SetMainWindow(nullptr);
+    m_frame.reset();
+    ASSERT_TRUE(UntilDone([this] { return m_host->Answered(); }));
+    EXPECT_EQ(m_host->Status(), 0) << "the host got no reply";
+    EXPECT_FALSE(fs::exists(slope));
+}

@@ -126,7 +126,8 @@ TEST(PointSamplingNames, ASingleGroupIsNeverRenamed)
     EXPECT_EQ(store.GetGroup(0)->m_memo, "memo");
 }
 
-TEST(LongWorkRouting, TheRouterRefusesCommandsWhileLongWorkRuns)
+// A command routed during long work waits: it does not run inside the work.
+TEST(LongWorkRouting, TheRouterRunsNoCommandInsideLongWork)
 {
     CommandMap map;
     int runs = 0;

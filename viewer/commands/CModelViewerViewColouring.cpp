@@ -4,12 +4,14 @@
 #include "viewer/render/CModelViewerView.h"
 
 #include "outside/CModelDataMng.h"
+#include "platform/MessageBox.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/commands/StyleRules.h"
 #include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/files/FileFormatConstants.h"
 #include "viewer/files/ViewFilesState.h"
+#include "viewer/files/ViewProgress.h"
 #include "viewer/render/ShellHooks.h"
 
 #include <QActionGroup>
@@ -104,35 +106,47 @@ void CModelViewerView::ChooseCadEditColor()
 
 void CModelViewerView::ChooseElementColor()
 {
+    // The figures recoloured are those selected when the dialog opened: a host
+    // load while it is open replaces the figures, and then nothing is recoloured
+    // and the user is told so.
+    ConfirmedScene confirmed;
+    std::vector<std::int64_t> selected;
+    {
+        std::lock_guard lock(ViewMutex());
+        confirmed = ConfirmScene();
+        selected = BuffersState().selectedCadElements;
+    }
     const auto chosen = RunEditColourDialog();
     if (!chosen)
         return;
-    std::vector<std::int64_t> selected = BuffersState().selectedCadElements;
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     CancelRefinement();
-    {
-        // Figures removed since they were selected are left out.
-        std::lock_guard lock(ViewMutex());
-        const auto count = static_cast<std::int64_t>(ModelStore().m_elmList.size());
-        std::erase_if(selected, [count](std::int64_t index) { return index < 0 || index >= count; });
-    }
-    if (selected.empty())
-        return;
     // A recolour is an edit of the figures: 元に戻す takes it back.
-    PushUndoSnapshot(fileformat::kCadFigures);
-    {
-        std::lock_guard lock(ViewMutex());
-        auto& figures = ModelStore().m_elmList;
-        for (std::int64_t index : selected) {
-            if (index >= static_cast<std::int64_t>(figures.size()))
-                continue;  // the list shrank while the snapshot was written
-            CElmData figure = figures[static_cast<std::size_t>(index)];
-            figure.m_nColor = *chosen;
-            figures[static_cast<std::size_t>(index)] = std::move(figure);
-        }
-        FilesState().sceneChanged = 1;
+    const ConfirmedAct done = ActOnConfirmed(
+        confirmed, fileformat::kCadFigures,
+        [&](const std::string&) {
+            auto& figures = ModelStore().m_elmList;
+            bool changed = false;
+            for (std::int64_t index : selected) {
+                if (index < 0 || index >= static_cast<std::int64_t>(figures.size()))
+                    continue;  // removed since it was selected
+                CElmData& figure = figures[static_cast<std::size_t>(index)];
+                changed = changed || figure.m_nColor != *chosen;
+                figure.m_nColor = *chosen;
+            }
+            if (changed)
+                FilesState().sceneChanged = 1;
+            return changed;
+        },
+        [&] { return !selected.empty(); });
+    if (done == ConfirmedAct::HostChanged) {
+        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
+                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        return;
     }
+    if (done != ConfirmedAct::Done)
+        return;
     BuffersState().book.Kind(DrawableKind::CadFigure).releasePending = 1;
     InvalidateScene();
 }

@@ -1,5 +1,6 @@
 // Registering the selected points as a point-cloud group (context menu command
-// 32835): the dialog first, then the undo snapshot, then the move under the lock.
+// 32835): the dialog first, then, in one hold of the view lock, the undo snapshot
+// and the move, unless a host load came while the dialog was open.
 
 #include "viewer/render/CModelViewerView.h"
 
@@ -34,8 +35,10 @@ void CModelViewerView::InvalidateLegends()
 void CModelViewerView::RegisterSelectionAsGroup()
 {
     CEditPCloudGroupDlg::Values values;
+    ConfirmedScene confirmed;
     const bool read = ReadStore<bool>(
         [&](const CModelDataMng& store) {
+            confirmed = ConfirmScene();
             for (int i = 0; i < store.GetGroupCount(); ++i)
                 if (const CPCloudMng* g = store.GetGroup(i))
                     values.allDisplayNames.push_back(grouping::DisplayName(*g));
@@ -56,49 +59,54 @@ void CModelViewerView::RegisterSelectionAsGroup()
     if (tessara::RunDialog<CEditPCloudGroupDlg>(this, values) != tessara::IDOK)
         return;
     m_newGroupOnRegister = values.newGroup;
-    if (values.newGroup == 1)
-        MoveSelectionToNewGroup(values.name, values.memo, values.colour);
-    else
-        MoveSelectionToGroup(values.listIndex, values.memo, values.colour);
+    // The points the user registered are the selection of when the dialog opened:
+    // a host load since then has cleared it (and may have changed the list), so the
+    // registration is refused in words rather than done on another scene.
+    const ConfirmedAct done = ActOnConfirmed(
+        confirmed, kGroupCloudsContent,
+        [&](const std::string& step) {
+            const bool moved = values.newGroup == 1
+                                   ? MoveSelectionToNewGroupLocked(step, values.name, values.memo, values.colour)
+                                   : MoveSelectionToGroupLocked(step, values.listIndex, values.memo, values.colour);
+            FinishSelectionMove();
+            return moved;
+        },
+        [&] { return !BuffersState().pickBuckets.empty() || values.newGroup != 1; });
+    if (done == ConfirmedAct::HostChanged)
+        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
+                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+    update();
 }
 
-void CModelViewerView::MoveSelectionToNewGroup(const std::string& name, const std::string& memo, COLORREF colour)
+bool CModelViewerView::MoveSelectionToNewGroupLocked(const std::string& step, const std::string& name,
+                                                     const std::string& memo, COLORREF colour)
 {
-    const std::string step = PushUndoSnapshot(kGroupCloudsContent);
     auto group = std::make_unique<CPCloudMng>();
     group->m_name = name;
     group->m_memo = memo;
     group->m_nColor = colour;
-    {
-        std::lock_guard lock(ViewMutex());
-        grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, *group);
-        if (group->GetCloudPointSize() > 0) {
-            group->m_nDataFlag = 1;
-            NoteUndoGroupAdded(step, *group);
-            ModelStore().AddGroup(std::move(group));
-        }
-        FinishSelectionMove();
-    }
-    update();
+    grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, *group);
+    if (group->GetCloudPointSize() == 0)
+        return false;
+    group->m_nDataFlag = 1;
+    NoteUndoGroupAdded(step, *group);
+    ModelStore().AddGroup(std::move(group));
+    return true;
 }
 
-void CModelViewerView::MoveSelectionToGroup(int listIndex, const std::string& memo, COLORREF colour)
+bool CModelViewerView::MoveSelectionToGroupLocked(const std::string& step, int listIndex, const std::string& memo,
+                                                  COLORREF colour)
 {
-    const std::string step = PushUndoSnapshot(kGroupCloudsContent);
-    {
-        std::lock_guard lock(ViewMutex());
-        // The list was read before the dialog; a group that has gone since takes nothing.
-        const auto listed = grouping::ListedGroups(ModelStore());
-        if (listIndex >= 0 && static_cast<std::size_t>(listIndex) < listed.size()) {
-            CPCloudMng& target = *ModelStore().GetGroup(listed[static_cast<std::size_t>(listIndex)]);
-            target.m_memo = memo;
-            target.m_nColor = colour;
-            NoteUndoHeaderSet(step, target, kHeaderMemo | kHeaderColour);
-            grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, target);
-        }
-        FinishSelectionMove();
-    }
-    update();
+    // The list was read before the dialog, in the scene the user confirmed.
+    const auto listed = grouping::ListedGroups(ModelStore());
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= listed.size())
+        return false;
+    CPCloudMng& target = *ModelStore().GetGroup(listed[static_cast<std::size_t>(listIndex)]);
+    const bool headerChanged = target.m_memo != memo || target.m_nColor != colour;
+    target.m_memo = memo;
+    target.m_nColor = colour;
+    NoteUndoHeaderSet(step, target, kHeaderMemo | kHeaderColour);
+    return grouping::MoveSelectedPoints(ModelStore(), BuffersState().pickBuckets, target).moved > 0 || headerChanged;
 }
 
 void CModelViewerView::FinishSelectionMove()

@@ -2,8 +2,8 @@
 // and the store-wide helpers they share with other commands: re-indexing the stored TINs, regridding every
 // group, and the group pane's tree items.
 //
-// Order of work: the dialog and every question first, then the undo snapshot,
-// then the store under the lock, and the boxes once the lock is released.
+// Order of work: the dialog and every question first, then the undo snapshot and
+// the store in one hold of the lock, and the boxes once the lock is released.
 
 #include "viewer/render/CModelViewerView.h"
 
@@ -52,6 +52,11 @@ void CModelViewerView::RemapTinData()
 {
     CancelRefinement();
     std::lock_guard lock(ViewMutex());
+    RemapTinDataLocked();
+}
+
+void CModelViewerView::RemapTinDataLocked()
+{
     ModelStore().ReMapTinData();
     RenderBook& book = BuffersState().book;
     for (DrawableKind kind : {DrawableKind::GroupTinFaces, DrawableKind::GroupTinTextured, DrawableKind::GroupTinEdges,
@@ -129,10 +134,14 @@ void CModelViewerView::OnMakeTinFromPointCloud()
 {
     std::int64_t selected = 0;
     int groups = 0;
+    tingen::ShownGroups shown;
+    ConfirmedScene confirmed;
     if (!ReadStore<bool>(
             [&](const CModelDataMng& store) {
+                confirmed = ConfirmScene();
                 selected = tingen::CountSelectedShown(store, BuffersState().pickBuckets);
                 groups = store.GetGroupCount();
+                shown = tingen::CountShownGroups(store);
                 return true;
             },
             false)) {
@@ -147,13 +156,25 @@ void CModelViewerView::OnMakeTinFromPointCloud()
         return;
     dialog.ToSettings(m_settings);
     if (selected > 0)
-        MakeTinFromSelection(selected);
+        MakeTinFromSelection(selected, shown, confirmed);
     else
         MakeTinFromWholeClouds();
 }
 
-void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
+void CModelViewerView::MakeTinFromSelection(std::int64_t selected, const tingen::ShownGroups& shown,
+                                            const ConfirmedScene& confirmed)
 {
+    // The user asked for a TIN of the selected points: a host load since the
+    // dialog opened has cleared them (and may show more groups), so nothing is
+    // asked or meshed then, least of all a merge of every shown group.
+    const auto refuse = [this] {
+        SetMainFrameStatusText(filetexts::kIdle);
+        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+    };
+    if (HostChangedSince(confirmed)) {
+        refuse();
+        return;
+    }
     const std::int64_t limit = tingen::PointLimit(m_settings.tinPointLimit);
     if (selected > limit) {
         Ask(this, tingen::SelectionOverLimitText(limit), tessara::MB_ICONINFORMATION);
@@ -163,35 +184,24 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         Ask(this, tingen::kOverHardCap, tessara::MB_ICONINFORMATION);
         return;
     }
-    tingen::ShownGroups shown;
-    if (!ReadStore<bool>(
-            [&](const CModelDataMng& store) {
-                shown = tingen::CountShownGroups(store);
-                return true;
-            },
-            false)) {
-        Ask(this, filetexts::kBusy, tessara::MB_ICONWARNING);
-        return;
-    }
     const bool merge = shown.count >= 2;
-    std::string step;
     if (merge) {
         if (Ask(this, tingen::kMergeQuestion, tessara::MB_YESNO | tessara::MB_ICONINFORMATION) != tessara::IDYES)
             return;
         if (Ask(this, tingen::kMergeWarning, tessara::MB_OKCANCEL | tessara::MB_ICONHAND) != tessara::IDOK)
             return;
-        ClearUndoFiles(0);
-        ClearUndoFiles(1);
-    } else {
-        step = PushUndoSnapshot(kGroupTinContent);
     }
     SetMainFrameStatusText(tingen::kRemapping);
-    RemapTinData();
-
     std::int64_t triangles = 0;
     CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
+    // A merge cannot be undone: it keeps no step and empties both lists, and only
+    // once it is certain to run.
+    const ConfirmedAct done = ActOnConfirmed(confirmed, merge ? 0 : kGroupTinContent, [&](const std::string& step) {
+        if (merge) {
+            ClearUndoFiles(0);
+            ClearUndoFiles(1);
+        }
+        RemapTinDataLocked();
         SetMainFrameStatusText(tingen::kComputing);
         CModelDataMng& store = ModelStore();
         // Only the points of groups shown with their points are meshed.
@@ -219,6 +229,11 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected)
         }
         if (merge)
             ForgetPointNumbers();
+        return true;
+    });
+    if (done == ConfirmedAct::HostChanged) {
+        refuse();
+        return;
     }
     FinishTinGeneration(triangles, true);
 }
@@ -227,8 +242,10 @@ void CModelViewerView::MakeTinFromWholeClouds()
 {
     const std::int64_t limit = tingen::PointLimit(m_settings.tinPointLimit);
     std::vector<tingen::Candidate> candidates;
+    ConfirmedScene confirmed;
     if (!ReadStore<bool>(
             [&](const CModelDataMng& store) {
+                confirmed = ConfirmScene();
                 candidates = tingen::WholeCloudCandidates(store);
                 return true;
             },
@@ -260,45 +277,54 @@ void CModelViewerView::MakeTinFromWholeClouds()
         sampling = true;
     }
     candidates.resize(runTo);
-    if (!candidates.empty())
-        PushUndoSnapshot(sampling ? kGroupCloudAndTinContent : kGroupTinContent);
 
     std::int64_t triangles = 0;
-    bool changed = false;
     CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
-        SetMainFrameStatusText(tingen::kComputing);
-        CModelDataMng& store = ModelStore();
-        for (const tingen::Candidate& c : candidates) {
-            if (!tingen::StillCandidate(store, c))
-                continue;
-            CPCloudMng& group = *store.GetGroup(c.group);
-            std::int64_t n = group.GetCloudPointSize();
-            if (n > limit) {
-                if (!c.sample || n > tingen::kHardCap) {
-                    stopText = n > tingen::kHardCap ? tingen::kOverHardCap : nullptr;
-                    break;
-                }
-                const std::int64_t before = n;
-                n = tingen::SampleGroupDownTo(group, limit);
-                if (n != before) {
-                    changed = true;
-                    ForgetPointNumbers();
-                    if (GroupGpuData* data = GroupGpuData::Find(group))
-                        data->rebuildRequested = 1;
-                }
+    // The groups asked about are those of the read above: a host load since then
+    // (while a sampling question was open) ends the run before anything changes.
+    const ConfirmedAct done = ActOnConfirmed(
+        confirmed, sampling ? kGroupCloudAndTinContent : kGroupTinContent,
+        [&](const std::string&) {
+            SetMainFrameStatusText(tingen::kComputing);
+            CModelDataMng& store = ModelStore();
+            bool changed = false;
+            for (const tingen::Candidate& c : candidates) {
+                if (!tingen::StillCandidate(store, c))
+                    continue;
+                CPCloudMng& group = *store.GetGroup(c.group);
+                std::int64_t n = group.GetCloudPointSize();
                 if (n > limit) {
-                    stopText = tingen::kSamplingFailed;
-                    break;
+                    if (!c.sample || n > tingen::kHardCap) {
+                        stopText = n > tingen::kHardCap ? tingen::kOverHardCap : nullptr;
+                        break;
+                    }
+                    const std::int64_t before = n;
+                    n = tingen::SampleGroupDownTo(group, limit);
+                    if (n != before) {
+                        changed = true;
+                        ForgetPointNumbers();
+                        if (GroupGpuData* data = GroupGpuData::Find(group))
+                            data->rebuildRequested = 1;
+                    }
+                    if (n > limit) {
+                        stopText = tingen::kSamplingFailed;
+                        break;
+                    }
                 }
+                group.ClearVertex();
+                group.GenerateMesh(&store, &m_settings.tinOption, 1, {}, tingen::ShapingOf(m_settings));
+                triangles += group.GetTriangleCount();
+                changed = true;
             }
-            group.ClearVertex();
-            group.GenerateMesh(&store, &m_settings.tinOption, 1, {}, tingen::ShapingOf(m_settings));
-            triangles += group.GetTriangleCount();
-            changed = true;
-        }
+            return changed;
+        },
+        [&] { return !candidates.empty(); });
+    if (done == ConfirmedAct::HostChanged) {
+        SetMainFrameStatusText(filetexts::kIdle);
+        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        return;
     }
+    const bool changed = done == ConfirmedAct::Done;
     if (stopText != nullptr)
         Ask(this, stopText, stopText == tingen::kSamplingFailed ? tessara::MB_ICONHAND : tessara::MB_ICONINFORMATION);
     // Only a run that changed the store finishes; one that ran to its end also
@@ -315,8 +341,10 @@ void CModelViewerView::OnMakeTinFromCad()
         return;
     dialog.ToSettings(m_settings);
     CModelDataMng::CadTinInput input;
+    ConfirmedScene confirmed;
     if (!ReadStore<bool>(
             [&](const CModelDataMng& store) {
+                confirmed = ConfirmScene();
                 input = store.CountCadTinInput();
                 return true;
             },
@@ -332,28 +360,34 @@ void CModelViewerView::OnMakeTinFromCad()
         Ask(this, tingen::kCadNothing, tessara::MB_ICONWARNING);
         return;
     }
-    const std::string step = PushUndoSnapshot(kCadTinSnapshotContent);
     std::int64_t triangles = 0;
     CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
+    // The figures counted above are meshed as they are, with the step in the same
+    // hold of the lock; a host load in between is told and changes nothing.
+    const ConfirmedAct done = ActOnConfirmed(confirmed, kCadTinSnapshotContent, [&](const std::string& step) {
         CModelDataMng& store = ModelStore();
         triangles = store.GenerateCadTin(&m_settings.tinOption, tingen::ShapingOf(m_settings));
-        if (triangles > 0) {
-            // The new TIN is shown, as the one made from points is.
-            if (store.m_nShowCADTin != 1) NoteUndoLayersShownSet(step, kLayerCadTin);
-            store.m_nShowCADTin = 1;
-            RenderBook& book = BuffersState().book;
-            for (DrawableKind kind : kCadTinKinds) {
-                book.Kind(kind).releasePending = 1;
-                book.Kind(kind).built = 0;
-            }
-            RebuildPickCache();
+        if (triangles <= 0)
+            return false;
+        // The new TIN is shown, as the one made from points is.
+        if (store.m_nShowCADTin != 1) NoteUndoLayersShownSet(step, kLayerCadTin);
+        store.m_nShowCADTin = 1;
+        RenderBook& book = BuffersState().book;
+        for (DrawableKind kind : kCadTinKinds) {
+            book.Kind(kind).releasePending = 1;
+            book.Kind(kind).built = 0;
         }
+        RebuildPickCache();
+        return true;
+    });
+    if (done == ConfirmedAct::HostChanged) {
+        SetMainFrameStatusText(filetexts::kIdle);
+        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        return;
     }
     if (triangles == 0) {
-        // The generator made nothing of them after all: the old TIN stays, and the
-        // snapshot goes unused.
+        // The generator made nothing of them after all: the old TIN stays, and no
+        // step is kept.
         SetMainFrameStatusText(tingen::CadTinDoneText(0, input.figuresWithoutZ));
         Ask(this, tingen::kCadNothing, tessara::MB_ICONWARNING);
         return;

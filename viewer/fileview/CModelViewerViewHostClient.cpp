@@ -234,7 +234,6 @@ void CModelViewerView::OnFetchHostTexture()
     if (!scope.Owner()) return;
     if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
     SetMainFrameStatusText(kTextureUpdating);
-    KeepPictureForUndo(PushUndoSnapshot(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin));
     CNamedPipe pipe;
     PipeMessage message;
     message.SetCode(pipecmd::kFetchTexture);
@@ -244,17 +243,24 @@ void CModelViewerView::OnFetchHostTexture()
     const bool answered =
         ConnectHostPipe(pipe, pipecmd::kHostPipeName) && ExchangeWithHost(pipe, message) && message.Result() != 0;
     const auto image = answered ? PipePathAt(message, PipeMessage::kPathOffset) : std::nullopt;
-    if (image) {
-        const double x = message.DoubleAt(PipeMessage::kTextureXOffset);
-        const double y = message.DoubleAt(PipeMessage::kTextureYOffset);
-        const double width = message.DoubleAt(PipeMessage::kTextureWidthOffset);
-        const double height = message.DoubleAt(PipeMessage::kTextureHeightOffset);
-        const double angle = message.DoubleAt(PipeMessage::kTextureAngleOffset);
-        LoadGeoTexture(image->c_str(), x, y, width, height, angle);
-        SetMainFrameStatusText(kTextureUpdated);
-    } else {
+    if (!image) {
+        // Nothing was updated: the faces keep their look and no step is kept.
+        SetMainFrameStatusText(filetexts::kIdle);
         Tell(kUpdateFailed);
+        return;
     }
+    // The step keeps the picture of before; it is taken once the host has answered,
+    // since the host may load data while it prepares the picture.
+    const std::string step =
+        PushUndoSnapshot(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin);
+    KeepPictureForUndo(step);
+    const double x = message.DoubleAt(PipeMessage::kTextureXOffset);
+    const double y = message.DoubleAt(PipeMessage::kTextureYOffset);
+    const double width = message.DoubleAt(PipeMessage::kTextureWidthOffset);
+    const double height = message.DoubleAt(PipeMessage::kTextureHeightOffset);
+    const double angle = message.DoubleAt(PipeMessage::kTextureAngleOffset);
+    LoadGeoTexture(image->c_str(), x, y, width, height, angle);
+    SetMainFrameStatusText(kTextureUpdated);
     SetMainFrameStatusText(kTinDone);
     // Drawn at once, also when the TIN shows its picture already: the new one is
     // on the texture now.

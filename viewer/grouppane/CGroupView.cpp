@@ -166,6 +166,7 @@ CGroupInfoDlg::CGroupInfoDlg(QWidget* parent) : QWidget(parent)
 
 void CGroupInfoDlg::OnColorButton()
 {
+    emit ColourAsking();
     if (const auto chosen = ChooseColor(m_shownColour, this)) {
         m_shownColour = *chosen;
         m_colour->SetColor(*chosen);
@@ -228,6 +229,7 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::itemChanged, this, &CGroupView::OnItemChanged);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
+    connect(m_info, &CGroupInfoDlg::ColourAsking, this, &CGroupView::OnGroupColourAsking);
     connect(m_info, &CGroupInfoDlg::ColourChosen, this, &CGroupView::OnGroupColorChanged);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this,
@@ -690,8 +692,10 @@ void CGroupView::EditGroup(bool properties)
     };
     Copy busy;
     busy.busy = true;
+    CModelViewerView::ConfirmedScene confirmed;
     const Copy copy = view->ReadStore(
         [&](CModelDataMng& store) {
+            confirmed = view->ConfirmScene();
             Copy c;
             const CPCloudMng* g = store.GetGroup(grouptree::FindGroup(store, key->group));
             if (g == nullptr)
@@ -725,10 +729,15 @@ void CGroupView::EditGroup(bool properties)
     }
     std::string problem;
     view->CancelRefinement();
+    // The group the user edited, by its id: still there, it takes the edit even
+    // after a host load; replaced by a load meanwhile, nothing changes and the user
+    // is told.
+    bool replaced = false;
     {
         std::unique_lock lock(view->ViewMutex());
         CModelDataMng& store = view->ModelStore();
         CPCloudMng* g = store.GetGroup(grouptree::FindGroup(store, key->group));
+        replaced = g == nullptr && view->HostChangedSince(confirmed);
         if (g != nullptr) {
             // Other groups may have changed while the dialog was open.
             const grouptree::NameCheck check = grouptree::CheckGroupName(store, key->group, values.name);
@@ -748,10 +757,20 @@ void CGroupView::EditGroup(bool properties)
             }
         }
     }
+    if (replaced)
+        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
+                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
     if (!problem.empty())
         tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
     OnTreeSelChanged();
     RefreshViewAfterGroupEdit(*view);
+}
+
+void CGroupView::OnGroupColourAsking()
+{
+    CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
+    m_colourKey = SelectedKey();
+    m_colourHostLoads = view != nullptr ? view->ConfirmScene().hostLoads : 0;
 }
 
 void CGroupView::OnGroupColorChanged(COLORREF colour)
@@ -759,7 +778,14 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
     if (view == nullptr)
         return;
-    const std::optional<NodeKey> key = SelectedKey();
+    // The group of the node shown when the dialog opened, by its id (a host load
+    // meanwhile may have moved the pane's selection); without that note, the node
+    // selected now.
+    const CModelViewerView::ConfirmedScene confirmed =
+        m_colourKey ? CModelViewerView::ConfirmedScene{m_colourHostLoads} : view->ConfirmScene();
+    const std::optional<NodeKey> key = m_colourKey ? m_colourKey : SelectedKey();
+    m_colourKey.reset();
+    bool replaced = false;
     if (key && (key->kind == NodeKind::Group || key->kind == NodeKind::GroupPoints || key->kind == NodeKind::GroupTin)) {
         view->CancelRefinement();
         std::unique_lock lock(view->ViewMutex());
@@ -770,7 +796,14 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
             // Point buffers keep their colours until a recolour is asked for.
             view->BuffersState().recolourRequested = 1;
             RebuildTree(store);
+        } else {
+            replaced = view->HostChangedSince(confirmed);
         }
+    }
+    if (replaced) {
+        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
+                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        OnTreeSelChanged();  // the panel shows the node selected now
     }
     RefreshViewAfterGroupEdit(*view);
 }

@@ -88,6 +88,8 @@ public:
     bool ColourEnabled() const;
 
 signals:
+    // The colour dialog opens for the shown group.
+    void ColourAsking();
     // The user chose a new colour for the shown group.
     void ColourChosen(COLORREF colour);
 
@@ -140,7 +142,9 @@ public:
     void OnGroupCopy();
     void OnGroupRename();
     void OnGroupProperty();
-    // Recolours the selected node's group (after the colour dialog closed).
+    // Recolours the group of the node selected when the colour dialog opened (after
+    // it closed), unless the host loaded data meanwhile.
+    void OnGroupColourAsking();
     void OnGroupColorChanged(COLORREF colour);
     // The pane's context menu at a global position.
     void ShowContextMenu(const QPoint& globalPos);
@@ -171,6 +175,9 @@ private:
     void EditGroup(bool properties);
 
     ViewFinder m_activeView;
+    // The node and the host loads counted when the info panel's colour dialog opened.
+    std::optional<grouptree::NodeKey> m_colourKey;
+    std::uint64_t m_colourHostLoads = 0;
     CGroupToolBar* m_toolBar;
     CGroupInfoDlg* m_info;
     CViewTree* m_tree;

@@ -33,6 +33,9 @@ class QMenu;
 namespace tessara {
 class UiMessageTarget;
 }
+namespace tingen {
+struct ShownGroups;
+}
 
 // The program's only view. It owns the scene data (the model store), the settings
 // record, the GPU buffers, the selection and pick state, the undo lists, the
@@ -464,6 +467,8 @@ public:
     //! Re-indexes every stored TIN under the lock and marks the TIN buffers
     //! (virtual: the file dispatcher below the commands calls it before saves).
     virtual void RemapTinData();
+    //! The same with the view lock held (refinement cancelled by the caller).
+    void RemapTinDataLocked();
     //! Drops the tree items of the groups (only those shown for points with 1) and
     //! shows those groups whole; the caller holds the lock.
     void RemoveGroupTreeItems(int onlyShown);
@@ -476,8 +481,11 @@ public:
 
     // The selected points as a group (viewer/commands/CModelViewerViewGrouping.cpp).
     void RegisterSelectionAsGroup();
-    void MoveSelectionToNewGroup(const std::string& name, const std::string& memo, COLORREF colour);
-    void MoveSelectionToGroup(int listIndex, const std::string& memo, COLORREF colour);
+    //! The selection moved into a new group or the listed group at listIndex; the
+    //! caller holds the lock. True when the store changed.
+    bool MoveSelectionToNewGroupLocked(const std::string& step, const std::string& name, const std::string& memo,
+                                       COLORREF colour);
+    bool MoveSelectionToGroupLocked(const std::string& step, int listIndex, const std::string& memo, COLORREF colour);
 
     //! Runs fn on the model store when this thread may read it: it holds the view
     //! lock already, or gets it at once; otherwise the answer is `busy`.
@@ -496,7 +504,7 @@ private:
     void RegisterDisplayCommands(CommandMap& map);
     void RegisterGroupingCommands(CommandMap& map);
     void RegisterTinGenerationCommands(CommandMap& map);
-    void MakeTinFromSelection(std::int64_t selected);
+    void MakeTinFromSelection(std::int64_t selected, const tingen::ShownGroups& shown, const ConfirmedScene& confirmed);
     void MakeTinFromWholeClouds();
     void FinishTinGeneration(std::int64_t triangles, bool report);
     //! Selection, pick lists and picked point dropped after points were renumbered.

@@ -524,7 +524,9 @@ TEST_F(EditRibbonTest, WithoutAHostEachExchangeButtonEndsWithItsOwnAnswer)
         for (int answer : row.answers)
             m_boxes->QueueAnswer(answer);
         (*m_dialogs)->AcceptAs<VurTinToElmDlg>();
+        const int pictureMode = m_view->Settings().tinPictureMode;
         Press(row.id);
+        EXPECT_EQ(m_view->Settings().tinPictureMode, pictureMode) << "no answer: the faces keep their look";
         std::vector<std::string> boxes;
         for (const auto& b : m_boxes->ShownBoxes())
             boxes.push_back(b.text);
@@ -533,7 +535,6 @@ TEST_F(EditRibbonTest, WithoutAHostEachExchangeButtonEndsWithItsOwnAnswer)
         EXPECT_EQ(PointCounts(), (std::vector<int>{36, 25}));
     }
     EXPECT_EQ(m_frame->geometry(), placed) << "no reply, no move";
-    EXPECT_EQ(m_view->Settings().tinPictureMode, 3) << "the texture update shows the texture picture even so";
 }
 
 } // namespace

@@ -225,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"no_after_a_small_cloud_keeps_its_tin", {4, 120}, tessara::IDNO, {kSamplingQuestion}, 1, true},
         StopCase{"over_the_cap", {1001}, tessara::IDYES, {kOverCap}, 0, false},
         StopCase{"just_at_the_cap_is_asked", {1000}, tessara::IDNO, {kSamplingQuestion}, 0, false},
-        StopCase{"sampling_fails", {-101}, tessara::IDYES, {kSamplingQuestion, kSamplingFailed}, 0, true},
+        // Nothing was thinned or meshed: no step is kept for it.
+        StopCase{"sampling_fails", {-101}, tessara::IDYES, {kSamplingQuestion, kSamplingFailed}, 0, false},
         StopCase{"sampling_fails_after_a_small_cloud", {4, -101}, tessara::IDYES,
                  {kSamplingQuestion, kSamplingFailed}, 1, true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });

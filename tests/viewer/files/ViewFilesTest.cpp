@@ -393,14 +393,18 @@ TEST_F(ViewFilesTest, BusyViewRefusesHostCommandsOverThePipe)
     EXPECT_EQ(ScriptedBoxes().ShownBoxes()[0].text, "データの適正処理を行っています\nしばらく待って処理を実行してください。");
 }
 
-TEST_F(ViewFilesTest, TextureRequestWithoutAHostStillEndsInTextureMode)
+// Nothing was updated: the faces keep their look, no step is kept and no success
+// is reported.
+TEST_F(ViewFilesTest, TextureRequestWithoutAHostLeavesTheFacesAsTheyWere)
 {
     m_view->Settings().tinPictureMode = 1;
+    const std::size_t steps = m_view->FilesState().undo0.Size();
     ScriptedBoxes().Clear();
     ScriptedBoxes().QueueAnswer(tessara::IDYES);
     m_view->OnFetchHostTexture();
-    EXPECT_EQ(m_view->LastStatusText(), "処理を終了しました（TIN生成）");
-    EXPECT_EQ(m_view->Settings().tinPictureMode, 3);
+    EXPECT_EQ(m_view->LastStatusText(), "準備完了");
+    EXPECT_EQ(m_view->Settings().tinPictureMode, 1);
+    EXPECT_EQ(m_view->FilesState().undo0.Size(), steps);
     const auto shown = ScriptedBoxes().ShownBoxes();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "更新ができませんでした\n\nORVANEが起動しているかご確認下さい。");

@@ -61,19 +61,30 @@ void CModelViewerView::ClearAllData()
     CancelRefinement();
     {
         std::lock_guard lock(ViewMutex());
-        CModelDataMng& store = ModelStore();
-        for (int i = 0; i < store.GetGroupCount(); ++i)
-            if (CPCloudMng* g = store.GetGroup(i))
-                if (GroupGpuData* data = GroupGpuData::Find(*g))
-                    data->rebuildRequested = 1;
-        RemoveGroupTreeItems(0);
-        store.ClearGroups();
-        ClearData(clearing::kAllButStructures, fileformat::kModelVersion0102);
-        FilesState().sceneChanged = 1;
+        ClearAllDataLocked();
     }
-    // The legends read the store again (now empty) once the lock is released.
+    AfterAllDataCleared();
+}
+
+void CModelViewerView::ClearAllDataLocked()
+{
+    CModelDataMng& store = ModelStore();
+    for (int i = 0; i < store.GetGroupCount(); ++i)
+        if (CPCloudMng* g = store.GetGroup(i))
+            if (GroupGpuData* data = GroupGpuData::Find(*g))
+                data->rebuildRequested = 1;
+    RemoveGroupTreeItems(0);
+    store.ClearGroups();
+    ClearData(clearing::kAllButStructures, fileformat::kModelVersion0102);
+    FilesState().sceneChanged = 1;
+}
+
+void CModelViewerView::AfterAllDataCleared()
+{
+    // The legends read the store again (now emptied) once the lock is released.
     RefreshValueLegends();
     m_groupTreeDirty = 1;
+    InvalidateLegends();
     InvalidateAllBuffers();
     InvalidateScene();
 }

@@ -90,17 +90,8 @@ std::intptr_t CModelViewerView::OnDeleteDlgApply(std::uintptr_t, std::intptr_t)
         return OnDeleteAllShown();
     case 1:
         return DeleteSelectionWithQuestion(true, tessara::MB_ICONINFORMATION);
-    case 2: {
-        const bool outside = m_settings.elevationDeleteMode != 0;
-        if (Ask(this, outside ? deletion::kAskOutside : deletion::kAskInside,
-                tessara::MB_YESNO | tessara::MB_ICONQUESTION) != tessara::IDYES)
-            return 0;
-        SetMainFrameStatusText(deletion::kDeleting);
-        PushUndoSnapshot(kPointsAndCadContent);
-        DeleteByElevation();
-        SetMainFrameStatusText(deletion::kDoneRange);
-        return 1;
-    }
+    case 2:
+        return DeleteByElevationWithQuestion();
     default:
         return 1;
     }
@@ -120,8 +111,12 @@ int CModelViewerView::DeleteSelectionWithQuestion(bool statusTexts, unsigned not
         Ask(this, deletion::kNothingSelected, tessara::MB_ICONINFORMATION);
         return 1;
     }
+    // The selection counted is the one the user confirms: a host load after this
+    // count (which clears the selection or replaces the figures) refuses the deletion.
+    ConfirmedScene confirmed;
     const std::int64_t count = ReadStore<std::int64_t>(
         [&](const CModelDataMng& store) {
+            confirmed = ConfirmScene();
             return points ? deletion::CountShownSelectedPoints(store, BuffersState().pickBuckets)
                           : deletion::CountSelectedCadOnShownLayers(store, BuffersState().selectedCadElements);
         },
@@ -130,10 +125,10 @@ int CModelViewerView::DeleteSelectionWithQuestion(bool statusTexts, unsigned not
         Ask(this, filetexts::kBusy, tessara::MB_ICONWARNING);
         return 0;
     }
+    // The points path of the dialog shows a plain box.
+    const unsigned emptyIcon = statusTexts && points ? 0u : nothingIcon;
     if (count == 0) {
-        // The points path of the dialog shows a plain box.
-        const unsigned icon = statusTexts && points ? 0u : nothingIcon;
-        Ask(this, deletion::kNothingSelected, tessara::MB_OK | icon);
+        Ask(this, deletion::kNothingSelected, tessara::MB_OK | emptyIcon);
         return 1;
     }
     if (Ask(this, points ? deletion::kAskPoints : deletion::kAskFigures, tessara::MB_YESNO | tessara::MB_ICONQUESTION) !=
@@ -141,61 +136,90 @@ int CModelViewerView::DeleteSelectionWithQuestion(bool statusTexts, unsigned not
         return 0;
     if (statusTexts)
         SetMainFrameStatusText(deletion::kDeleting);
-    PushUndoSnapshot(points ? kPointsContent : kCadContent);
-    if (points)
-        DeleteSelectedPoints();
-    else
-        DeleteSelectedCadFigures();
+    CancelRefinement();
+    const ConfirmedAct acted = ActOnConfirmed(confirmed, points ? kPointsContent : kCadContent, [&](const std::string&) {
+        return points ? RemovePointsLocked([this](CModelDataMng& store) {
+            return deletion::DeleteSelectedPoints(store, BuffersState().pickBuckets);
+        })
+                      : DeleteSelectedCadFiguresLocked();
+    });
+    if (acted != ConfirmedAct::Done) {
+        if (statusTexts)
+            SetMainFrameStatusText("");
+        if (acted == ConfirmedAct::HostChanged)
+            TellHostChangedMeanwhile();
+        else
+            Ask(this, deletion::kNothingSelected, tessara::MB_OK | emptyIcon);
+        return 0;
+    }
+    AfterDataRemoved(points ? RemovedData::Points : RemovedData::Figures);
     if (statusTexts)
         SetMainFrameStatusText(points ? deletion::kDonePoints : deletion::kDoneFigures);
     return 1;
 }
 
-void CModelViewerView::RemovePoints(const std::function<std::vector<std::int64_t>(CModelDataMng&)>& remove)
+int CModelViewerView::DeleteByElevationWithQuestion()
 {
-    CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
-        CModelDataMng& store = ModelStore();
-        const std::vector<std::int64_t> changed = remove(store);
-        MarkGroups(store, changed);
-        Release(BuffersState().book, {DrawableKind::GroupCloud, DrawableKind::Selection});
-        ForgetPointNumbers();
-    }
-    m_groupTreeDirty = 1;
-    InvalidateLegends();
-    InvalidateScene();
-}
-
-void CModelViewerView::DeleteSelectedPoints()
-{
-    RemovePoints([this](CModelDataMng& store) {
-        return deletion::DeleteSelectedPoints(store, BuffersState().pickBuckets);
-    });
-}
-
-void CModelViewerView::DeleteSelectedCadFigures()
-{
-    CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
-        Release(BuffersState().book, {DrawableKind::CadFigure, DrawableKind::CadHighlight});
-        deletion::DeleteSelectedCadFigures(ModelStore(), BuffersState().selectedCadElements);
-        ClearSelection();
-        ClearPickedList();
-        FilesState().sceneChanged = 1;
-    }
-    m_groupTreeDirty = 1;
-    InvalidateScene();
-}
-
-void CModelViewerView::DeleteByElevation()
-{
-    const auto range = deletion::OrderBounds(m_settings.elevationBound1, m_settings.elevationBound2);
-    if (!range)
-        return;
     const bool outside = m_settings.elevationDeleteMode != 0;
-    RemovePoints([&](CModelDataMng& store) { return deletion::DeleteByElevation(store, *range, outside); });
+    const ConfirmedScene confirmed = ConfirmScene();
+    if (Ask(this, outside ? deletion::kAskOutside : deletion::kAskInside,
+            tessara::MB_YESNO | tessara::MB_ICONQUESTION) != tessara::IDYES)
+        return 0;
+    SetMainFrameStatusText(deletion::kDeleting);
+    const auto range = deletion::OrderBounds(m_settings.elevationBound1, m_settings.elevationBound2);
+    CancelRefinement();
+    // The points the user looked at when answering: a host load meanwhile refuses.
+    const ConfirmedAct acted =
+        !range ? ConfirmedAct::NothingChanged
+               : ActOnConfirmed(confirmed, kPointsAndCadContent, [&](const std::string&) {
+                     return RemovePointsLocked(
+                         [&](CModelDataMng& store) { return deletion::DeleteByElevation(store, *range, outside); });
+                 });
+    if (acted != ConfirmedAct::Done) {
+        // No point lay in the range (no step kept), or the host changed the scene.
+        SetMainFrameStatusText("");
+        if (acted == ConfirmedAct::HostChanged)
+            TellHostChangedMeanwhile();
+        return 0;
+    }
+    AfterDataRemoved(RemovedData::Points);
+    SetMainFrameStatusText(deletion::kDoneRange);
+    return 1;
+}
+
+void CModelViewerView::TellHostChangedMeanwhile()
+{
+    Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+}
+
+bool CModelViewerView::RemovePointsLocked(const std::function<std::vector<std::int64_t>(CModelDataMng&)>& remove)
+{
+    CModelDataMng& store = ModelStore();
+    const std::int64_t before = deletion::StoredPoints(store);
+    const std::vector<std::int64_t> changed = remove(store);
+    MarkGroups(store, changed);
+    Release(BuffersState().book, {DrawableKind::GroupCloud, DrawableKind::Selection});
+    ForgetPointNumbers();
+    return deletion::StoredPoints(store) != before;
+}
+
+bool CModelViewerView::DeleteSelectedCadFiguresLocked()
+{
+    Release(BuffersState().book, {DrawableKind::CadFigure, DrawableKind::CadHighlight});
+    const std::int64_t erased = deletion::DeleteSelectedCadFigures(ModelStore(), BuffersState().selectedCadElements);
+    ClearSelection();
+    ClearPickedList();
+    if (erased > 0)
+        FilesState().sceneChanged = 1;
+    return erased > 0;
+}
+
+void CModelViewerView::AfterDataRemoved(RemovedData removed)
+{
+    m_groupTreeDirty = 1;
+    if (removed == RemovedData::Points)
+        InvalidateLegends();
+    InvalidateScene();
 }
 
 int CModelViewerView::OnDeleteAllShown()
@@ -222,46 +246,45 @@ int CModelViewerView::ConfirmAndDeleteAll(bool onlyShown)
     if (Ask(this, deletion::kAllSecond, tessara::MB_OKCANCEL | tessara::MB_ICONHAND) != tessara::IDOK)
         return 0;
     SetMainFrameStatusText(deletion::kWait);
-    ClearUndoFiles(0);
-    ClearUndoFiles(1);
-    if (onlyShown)
-        DeleteAllShown();
-    else
-        ClearAllData();
+    CancelRefinement();
+    {
+        // The scene as it is now, a host load of meanwhile included, goes as the
+        // question said; the history goes in the same hold, so that no load's step
+        // slips in between and brings the deleted data back.
+        std::lock_guard lock(ViewMutex());
+        ClearUndoFiles(0);
+        ClearUndoFiles(1);
+        if (onlyShown)
+            DeleteAllShownLocked();
+        else
+            ClearAllDataLocked();
+    }
+    AfterAllDataCleared();
     SetMainFrameStatusText(deletion::kDoneAll);
     return 1;
 }
 
-void CModelViewerView::DeleteAllShown()
+void CModelViewerView::DeleteAllShownLocked()
 {
-    CancelRefinement();
-    {
-        std::lock_guard lock(ViewMutex());
-        CModelDataMng& store = ModelStore();
-        if (store.IsShowRootGroup() == 0)
-            return;
-        std::vector<std::int64_t> all;
-        for (int i = 0; i < store.GetGroupCount(); ++i)
-            all.push_back(i);
-        MarkGroups(store, all);
-        RenderBook& book = BuffersState().book;
-        Release(book, {DrawableKind::GroupCloud, DrawableKind::Selection, DrawableKind::GroupTinFaces,
-                       DrawableKind::GroupTinTextured, DrawableKind::GroupTinEdges, DrawableKind::GroupTinVertices,
-                       DrawableKind::CadFigure, DrawableKind::CadHighlight, DrawableKind::CadTinFaces,
-                       DrawableKind::CadTinTextured, DrawableKind::CadTinEdges, DrawableKind::CadTinVertices,
-                       DrawableKind::PartLayer, DrawableKind::ViewCloud, DrawableKind::ViewCloudTinFaces,
-                       DrawableKind::ViewCloudTinTextured, DrawableKind::ViewCloudTinEdges,
-                       DrawableKind::ViewCloudTinVertices});
-        deletion::DeleteAllShown(store);
-        ClearSelection();
-        ForgetPointNumbers();
-        FilesState().sceneChanged = 1;
-    }
-    RefreshValueLegends();
-    m_groupTreeDirty = 1;
-    InvalidateLegends();
-    InvalidateAllBuffers();
-    InvalidateScene();
+    CModelDataMng& store = ModelStore();
+    if (store.IsShowRootGroup() == 0)
+        return;
+    std::vector<std::int64_t> all;
+    for (int i = 0; i < store.GetGroupCount(); ++i)
+        all.push_back(i);
+    MarkGroups(store, all);
+    RenderBook& book = BuffersState().book;
+    Release(book, {DrawableKind::GroupCloud, DrawableKind::Selection, DrawableKind::GroupTinFaces,
+                   DrawableKind::GroupTinTextured, DrawableKind::GroupTinEdges, DrawableKind::GroupTinVertices,
+                   DrawableKind::CadFigure, DrawableKind::CadHighlight, DrawableKind::CadTinFaces,
+                   DrawableKind::CadTinTextured, DrawableKind::CadTinEdges, DrawableKind::CadTinVertices,
+                   DrawableKind::PartLayer, DrawableKind::ViewCloud, DrawableKind::ViewCloudTinFaces,
+                   DrawableKind::ViewCloudTinTextured, DrawableKind::ViewCloudTinEdges,
+                   DrawableKind::ViewCloudTinVertices});
+    deletion::DeleteAllShown(store);
+    ClearSelection();
+    ForgetPointNumbers();
+    FilesState().sceneChanged = 1;
 }
 
 void CModelViewerView::OnEditCad()

@@ -90,6 +90,15 @@ std::vector<std::int64_t> DeleteSelectedPoints(CModelDataMng& store, const std::
     return changed;
 }
 
+std::int64_t StoredPoints(const CModelDataMng& store)
+{
+    std::int64_t n = 0;
+    for (int i = 0; i < store.GetGroupCount(); ++i)
+        if (const CPCloudMng* g = store.GetGroup(i))
+            n += g->GetCloudPointSize();
+    return n;
+}
+
 std::int64_t CountSelectedCadOnShownLayers(const CModelDataMng& store, const std::vector<std::int64_t>& selected)
 {
     if (store.IsShowRootGroup() == 0 || store.IsShowCADGroup() == 0)

@@ -28,6 +28,9 @@ std::int64_t CountShownSelectedPoints(const CModelDataMng& store, const std::vec
 // missing or hidden groups are skipped. Returns the indices of the groups changed.
 std::vector<std::int64_t> DeleteSelectedPoints(CModelDataMng& store, const std::vector<SelPCloud>& selection);
 
+// The points of all groups (a deletion that leaves it unchanged deleted nothing).
+std::int64_t StoredPoints(const CModelDataMng& store);
+
 // Selected figures on a shown layer (each figure once; indices out of range skipped;
 // 0 when the root or the CAD group is hidden).
 std::int64_t CountSelectedCadOnShownLayers(const CModelDataMng& store, const std::vector<std::int64_t>& selected);

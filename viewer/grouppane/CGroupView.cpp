@@ -264,13 +264,11 @@ void CGroupView::InstallHooks()
 
 void CGroupView::RebuildLocked(CModelViewerView& view)
 {
-    if (view.ViewMutex().HeldByThisThread()) {
-        RebuildTree(view.ModelStore());
+    std::unique_lock lock(view.ViewMutex(), std::defer_lock);
+    if (!view.ViewMutex().HeldByThisThread() && !lock.try_lock())
         return;
-    }
-    std::unique_lock lock(view.ViewMutex(), std::try_to_lock);
-    if (lock.owns_lock())
-        RebuildTree(view.ModelStore());
+    RebuildTree(view.ModelStore());
+    m_treeHostLoads = view.ConfirmScene().hostLoads;
 }
 
 CGroupView::MapKey CGroupView::ToMap(const NodeKey& key) { return {static_cast<int>(key.kind), key.group, key.slot}; }
@@ -605,36 +603,42 @@ void CGroupView::OnGroupDelete()
         RefreshViewAfterGroupEdit(*view);
         return;
     }
+    // The node is the one of the scene the tree shows; the user confirms it below.
+    const CModelViewerView::ConfirmedScene confirmed{m_treeHostLoads};
     if (tessara::MessageBox(grouppane::kDeleteQuestion, tessara::kDefaultMessageCaption,
                             tessara::MB_YESNO | tessara::MB_ICONSTOP, this) != tessara::IDYES) {
         m_tree->setFocus();
         return;
     }
+    const std::optional<std::uint16_t> flags = grouptree::DeleteSnapshotFlags(key->kind);
+    if (!flags)
+        return;
     FrameLink* frame = FrameLink::Main();
     if (frame != nullptr)
         frame->SetStatusText(grouppane::kPleaseWait);
     view->CancelRefinement();
-    const std::optional<std::uint16_t> flags = grouptree::DeleteSnapshotFlags(key->kind);
-    if (!flags) {
-        if (frame != nullptr)
-            frame->SetStatusText(grouppane::kDeleteDone);
-        return;
-    }
-    view->PushUndoSnapshot(*flags);
+    // The confirmed node's data goes, unless a host load came since the tree was
+    // built (it may have replaced that data, and the highlight may have moved):
+    // then nothing changes. A node whose data was empty keeps no step.
     grouptree::DeleteWork work;
-    {
-        std::unique_lock lock(view->ViewMutex());
-        work = grouptree::DeleteNodeData(view->ModelStore(), *key);
+    const CModelViewerView::ConfirmedAct acted = view->ActOnConfirmed(confirmed, *flags, [&](const std::string&) {
+        CModelDataMng& store = view->ModelStore();
+        const std::int64_t before = grouptree::StoredItems(store);
+        work = grouptree::DeleteNodeData(store, *key);
         if (work.clearPickBuckets)
             view->ClearPickBuckets();
         if (work.rebuildPickCache)
             view->RebuildPickCache();
         if (work.clearSelection)
             view->ClearSelection();
-    }
+        return grouptree::StoredItems(store) != before;
+    });
     if (frame != nullptr)
-        frame->SetStatusText(grouppane::kDeleteDone);
-    view->InvalidateAllBuffers();
+        frame->SetStatusText(acted == CModelViewerView::ConfirmedAct::Done ? grouppane::kDeleteDone : "");
+    if (acted == CModelViewerView::ConfirmedAct::HostChanged)
+        view->TellHostChangedMeanwhile();
+    if (acted == CModelViewerView::ConfirmedAct::Done)
+        view->InvalidateAllBuffers();
     RebuildLocked(*view);
     OnTreeSelChanged();
     view->InvalidateScene();

@@ -188,4 +188,7 @@ private:
     std::optional<MapKey> m_selectionBeforeRemoval;
     std::vector<QIcon> m_images;
     bool m_hooksInstalled = false;
+    // The view's count of host loads when the tree was last rebuilt: the scene whose
+    // nodes the user picks from (CModelViewerView::ConfirmedScene).
+    std::uint64_t m_treeHostLoads = 0;
 };

@@ -145,6 +145,20 @@ void ClearFeatureKind(CModelDataMng& store, int kind, DeleteWork& work)
 
 } // namespace
 
+std::int64_t StoredItems(const CModelDataMng& store)
+{
+    const auto tin = [](const CVertexMng& t) { return static_cast<std::int64_t>(t.GetVertexSize()) + static_cast<std::int64_t>(t.GetTriangleCount()); };
+    const auto cloud = [&](const CPCloudMng& c) { return static_cast<std::int64_t>(c.GetCloudPointSize()) + tin(c); };
+    std::int64_t n = static_cast<std::int64_t>(store.m_elmList.size()) + cloud(store.m_cadTin) +
+                     cloud(store.m_viewCloud) + store.PartPointCount() + store.PartLineCount() + tin(store.m_partVertex);
+    for (int i = 0; i < store.GetGroupCount(); ++i)
+        if (const CPCloudMng* g = store.GetGroup(i))
+            n += cloud(*g);
+    for (const CVertexMng& s : store.m_structure)
+        n += tin(s);
+    return n;
+}
+
 DeleteWork DeleteNodeData(CModelDataMng& store, const NodeKey& key)
 {
     DeleteWork work;

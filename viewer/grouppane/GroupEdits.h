@@ -57,6 +57,10 @@ struct DeleteWork {
     bool clearSelection = false;      // the CAD selection (figures removed)
 };
 
+// Points, vertices, faces, figures and part lines held in the store: a deletion
+// that leaves the count as it was deleted nothing.
+std::int64_t StoredItems(const CModelDataMng& store);
+
 // The store side of deleting the node's data (the tree rebuild removes the nodes).
 DeleteWork DeleteNodeData(CModelDataMng& store, const NodeKey& key);
 

@@ -557,6 +557,9 @@ public:
 
     //! Empties the store but for the 3D structures; locks by itself.
     void ClearAllData();
+    //! The same with the lock held; AfterAllDataCleared follows once it is released.
+    void ClearAllDataLocked();
+    void AfterAllDataCleared();
     //! Clears the content the model-file flags name (0xFFFF all) and what the view
     //! holds of it; the caller holds the lock (the model-file load runs it).
     void ClearData(std::uint16_t flags, std::uint16_t version);
@@ -572,6 +575,9 @@ public:
     void DeleteSelection() override;
     int OnDeleteAllShown();
     int DeleteAllData() override;
+    //! The box of a command refused because the host loaded data while it asked
+    //! (filetexts::kHostChangedMeanwhile).
+    void TellHostChangedMeanwhile();
     //! Command 32801: CAD figure selection (tool mode 6) on or off.
     void OnEditCad();
     class CDeleteDlg* DeleteDialog() const { return m_deleteDlg; }
@@ -581,13 +587,17 @@ private:
     void RegisterDeletionCommands(CommandMap& map);
     //! 1 when done, 0 when declined; icon is the nothing-selected box's.
     int DeleteSelectionWithQuestion(bool statusTexts, unsigned nothingIcon);
-    //! Runs remove (which answers the groups it changed) under the lock, then
-    //! marks those groups' buffers, legends and tree for refreshing.
-    void RemovePoints(const std::function<std::vector<std::int64_t>(CModelDataMng&)>& remove);
-    void DeleteSelectedPoints();
-    void DeleteSelectedCadFigures();
-    void DeleteByElevation();
-    void DeleteAllShown();
+    //! 1 when done, 0 when declined, refused or when no point lay in the range.
+    int DeleteByElevationWithQuestion();
+    //! With the lock held: runs remove (which answers the groups it changed) and
+    //! marks those groups' buffers; true when points went.
+    bool RemovePointsLocked(const std::function<std::vector<std::int64_t>(CModelDataMng&)>& remove);
+    //! With the lock held: erases the selected figures; true when any went.
+    bool DeleteSelectedCadFiguresLocked();
+    enum class RemovedData { Points, Figures };
+    //! Once the lock is released: the tree, legends and picture follow a removal.
+    void AfterDataRemoved(RemovedData removed);
+    void DeleteAllShownLocked();
     int ConfirmAndDeleteAll(bool onlyShown);
     class CDeleteDlg* m_deleteDlg = nullptr;
     void RunPointFilter(int filter);

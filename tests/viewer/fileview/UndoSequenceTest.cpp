@@ -3,13 +3,16 @@
 // rename and delete, TIN from points and from CAD figures, the three TIN edits,
 // CAD deletions, host loads, opening a model, the boxes of the elevation data, the
 // CAD drawing and the part drawing cleared and ticked, and 元に戻す between them and
-// at the end, now and then with a host load arriving while the undo runs. After
+// at the end, now and then with a host load arriving while the undo runs, or while
+// a deletion's question is open (the deletion then changes nothing and says so,
+// and the load is a step of its own). After
 // each undo every group's name, points, TIN and show flags are what they were
 // before the undone command wherever that command changed them, and as they were
 // before the undo everywhere else; the groups it added are gone. The same holds for
 // the CAD figures, the CAD TIN, the part drawing and the elevation data, and for
 // the show flags of those layers (a layer without data shows its box ticked). A
-// load that arrives during an undo waits for it and is a step of its own.
+// load that arrives during an undo waits for it and is a step of its own. A command
+// that changed nothing keeps no step and reports no success.
 //
 // Each run takes a new seed and prints it; TESSARA_UNDO_SEED=<seed> repeats a run,
 // and TESSARA_UNDO_TRAIL=1 prints the commands of a run that passes too.
@@ -17,11 +20,16 @@
 
 #include "viewer/buffers/ViewPickState.h"
 #include "viewer/commands/GroupRegistration.h"
+#include "viewer/files/ViewProgress.h"
 
+#include <QLabel>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 
 namespace {
@@ -45,6 +53,8 @@ struct Sections {
     std::array<std::int64_t, 2> part{};      // the part drawing's points and lines
     std::array<std::int32_t, 5> shown{};     // the flags of kLayerNodes
     std::map<int, std::int32_t> cadKinds;    // the layer flag of each figure kind present
+    // Each group's memo and colour: with the groups' state, whether a command changed anything.
+    std::map<std::uint64_t, std::pair<std::string, COLORREF>> looks;
     bool operator==(const Sections&) const = default;
 };
 
@@ -85,6 +95,14 @@ struct Scene {
     SceneState groups;
     Sections sections;
 };
+
+bool SameScene(const Scene& a, const Scene& b)
+{
+    return a.groups.order == b.groups.order && a.groups.groups == b.groups.groups && a.sections == b.sections;
+}
+
+// The status texts of the commands' success.
+bool ReportsSuccess(const std::string& status) { return status.rfind("処理完了", 0) == 0; }
 
 std::uint32_t BaseSeed()
 {
@@ -141,28 +159,85 @@ protected:
             scene.sections.shown[i] = *grouptree::ShowFlag(Store(), {kLayerNodes[i], 0, 0});
         for (const CModelDataMng::CadLayer& layer : Store().m_cadLayers)
             if (layer.present) scene.sections.cadKinds[layer.id] = layer.show;
+        for (const auto& g : Store().m_groups)
+            if (g) scene.sections.looks[grouptree::GroupId(*g)] = {g->m_memo, g->m_nColor};
         TickEmptyLayers(scene.sections);
         return scene;
     }
 
-    // Runs one command and keeps, when it left an undo step, the scene before and after it.
-    void Run(const std::string& what, const std::function<void()>& command)
+    // Runs one command and keeps, when it left an undo step, the scene before and
+    // after it. A command that changed nothing kept no step and reported no success.
+    // With a host load sent while its question is open, the command changes nothing
+    // and says so; the load keeps its own step.
+    enum class Ask { Plain, LoadWhileAsked, MayKeepAnEmptyStep };
+    void Run(const std::string& what, const std::function<void()>& command, Ask ask = Ask::Plain)
     {
-        m_trail.push_back(what);
+        const bool loadWhileAsked = ask == Ask::LoadWhileAsked;
+        m_trail.push_back(what + (loadWhileAsked ? " + ホストから (質問中)" : ""));
         const Scene before = Now();
         const std::size_t stepsBefore = m_view->FilesState().undo0.Size();
+        m_view->SetMainFrameStatusText("");
+        std::optional<Asked> asked;
+        if (loadWhileAsked) SendWhenAsked(asked);
         command();
+        m_boxes->SetWhileOpen(nullptr);
+        const auto shown = m_boxes->ShownBoxes();
+        const bool told = std::any_of(shown.begin(), shown.end(),
+                                      [](const auto& box) { return box.text == filetexts::kHostChangedMeanwhile; });
         m_boxes->Clear();  // answers a command did not ask for go too
         if (::testing::Test::HasFatalFailure()) return;
+        if (asked) {
+            ASSERT_TRUE(ProcessEventsUntil([&] { return asked->host->Answered(); })) << Trail();
+            ASSERT_EQ(asked->host->Status(), 0) << Trail();
+        }
+        const Scene after = Now();
         const std::size_t stepsAfter = m_view->FilesState().undo0.Size();
+        const std::string status = m_frame->MessagePane()->text().toStdString();
+        if (asked) {
+            // The load alone: its scene, its step, the user told.
+            EXPECT_TRUE(told) << "the user was not told of the load\n" << Trail();
+            EXPECT_FALSE(ReportsSuccess(status)) << status << "\n" << Trail();
+            EXPECT_TRUE(SameScene(after, asked->scene)) << "the command changed the scene after the load\n" << Trail();
+            ASSERT_EQ(stepsAfter, asked->steps) << "the command kept a step\n" << Trail();
+            if (asked->steps != stepsBefore) m_steps.push_back({"ホストから (質問中)", before, after});
+            ASSERT_EQ(CanUndo(), !m_steps.empty()) << Trail();
+            return;
+        }
+        EXPECT_FALSE(told) << Trail();
+        if (SameScene(before, after) && ask != Ask::MayKeepAnEmptyStep) {
+            ASSERT_EQ(stepsAfter, stepsBefore) << "a command that changed nothing kept a step\n" << Trail();
+            EXPECT_FALSE(ReportsSuccess(status)) << "a command that changed nothing reported " << status << "\n" << Trail();
+        }
         if (stepsAfter == 0) {
             m_steps.clear();
         } else if (stepsAfter != stepsBefore) {
             ASSERT_EQ(stepsAfter, stepsBefore + 1) << Trail();
-            m_steps.push_back({what, before, Now()});
+            m_steps.push_back({what, before, after});
         }
         ASSERT_EQ(CanUndo(), !m_steps.empty()) << Trail();
     }
+
+    // A host load sent at the command's first question (a yes/no box), answered
+    // once the host has its reply: the scene and the steps it left.
+    struct Asked {
+        std::unique_ptr<HostSendInBackground> host;
+        Scene scene;
+        std::size_t steps = 0;
+    };
+    void SendWhenAsked(std::optional<Asked>& asked)
+    {
+        const fs::path file = m_extraFiles[std::size_t(Pick(int(m_extraFiles.size())))];
+        m_boxes->SetWhileOpen([this, file, &asked](const tessara::ScriptedMessageBoxes::Shown& box) {
+            if (asked || (box.flags & tessara::MB_TYPEMASK) != tessara::MB_YESNO) return;
+            asked.emplace();
+            asked->host = std::make_unique<HostSendInBackground>(CopyToSend(file));
+            if (!ProcessEventsUntil([&] { return asked->host->Answered(); })) return;
+            asked->scene = Now();
+            asked->steps = m_view->FilesState().undo0.Size();
+        });
+    }
+    // A deletion meets a host load while it asks a quarter of the time.
+    Ask LoadWhileAsked() { return Pick(4) == 0 ? Ask::LoadWhileAsked : Ask::Plain; }
 
     // The undo holds its step: the host sends a group, whose load waits for the lock.
     static void SendDuringTheUndo(const UndoStep&)
@@ -338,7 +413,7 @@ protected:
     {
         Run("点群選択 + Delete", [&] {
             if (SelectSomePoints()) DeleteSelectedPoints();
-        });
+        }, LoadWhileAsked());
     }
     void RangeDelete()
     {
@@ -346,7 +421,8 @@ protected:
         if (targets.empty()) return;
         const Target& t = targets[std::size_t(Pick(int(targets.size())))];
         const double lower = Between(t.z0 - 0.5, t.z1), upper = lower + Between(0.1, 1.0) * (t.z1 - t.z0 + 1.0);
-        Run("範囲削除 " + std::to_string(lower) + ".." + std::to_string(upper), [&] { DeleteByElevation(lower, upper); });
+        Run("範囲削除 " + std::to_string(lower) + ".." + std::to_string(upper), [&] { DeleteByElevation(lower, upper); },
+            LoadWhileAsked());
     }
     void Register()
     {
@@ -392,11 +468,13 @@ protected:
             if (Pane().ItemOf({kind, 0, 0}) != nullptr) keys.push_back({kind, 0, 0});
         if (keys.empty()) return;
         const NodeKey key = keys[std::size_t(Pick(int(keys.size())))];
-        Run("グループ削除 node " + std::to_string(int(key.kind)), [&] { DeleteGroupNode(key); });
+        Run("グループ削除 node " + std::to_string(int(key.kind)), [&] { DeleteGroupNode(key); }, LoadWhileAsked());
     }
     void MakeTin()
     {
         const bool fromSelection = Pick(4) == 0;
+        // Made again from unchanged points, the TIN is the same, yet the command
+        // still keeps a step for it.
         Run(fromSelection ? "点群からTIN (選択)" : "点群からTIN", [&] {
             Key(Qt::Key_Escape);
             if (fromSelection && !SelectSomePoints()) return;
@@ -404,15 +482,17 @@ protected:
             m_boxes->QueueAnswer(tessara::IDYES);
             m_boxes->QueueAnswer(tessara::IDOK);
             MakeTinFromPoints();
-        });
+        }, Ask::MayKeepAnEmptyStep);
     }
     void CadTin()
     {
+        // Made again from unchanged figures, the CAD TIN is the same, yet the
+        // command still keeps a step for it (and one when it makes nothing).
         Run("CADからTIN", [&] {
             Answer<MakeTinDlg>([](MakeTinDlg::Values&) { return tessara::IDOK; });
             ASSERT_TRUE(Route(kMakeTinFromCad));
             Frame();
-        });
+        }, Ask::MayKeepAnEmptyStep);
     }
     void TinEdit()
     {
@@ -475,7 +555,7 @@ protected:
             Key(Qt::Key_Delete);
             ASSERT_TRUE(Route(cmd::kCadSelect));
             Frame();
-        });
+        }, LoadWhileAsked());
     }
     // A box of the elevation data, the CAD drawing or the part drawing clicked.
     void ToggleLayer()

@@ -473,8 +473,9 @@ protected:
     void MakeTin()
     {
         const bool fromSelection = Pick(4) == 0;
-        // Made again from unchanged points, the TIN is the same, yet the command
-        // still keeps a step for it.
+        // Made again from unchanged points, the TIN comes out the same: the run is
+        // still one the command reports with its count, so its step may give back
+        // an equal TIN.
         Run(fromSelection ? "点群からTIN (選択)" : "点群からTIN", [&] {
             Key(Qt::Key_Escape);
             if (fromSelection && !SelectSomePoints()) return;
@@ -486,8 +487,8 @@ protected:
     }
     void CadTin()
     {
-        // Made again from unchanged figures, the CAD TIN is the same, yet the
-        // command still keeps a step for it (and one when it makes nothing).
+        // Made again from unchanged figures, the CAD TIN comes out the same: the
+        // run is reported with its count, so its step may give back an equal TIN.
         Run("CADからTIN", [&] {
             Answer<MakeTinDlg>([](MakeTinDlg::Values&) { return tessara::IDOK; });
             ASSERT_TRUE(Route(kMakeTinFromCad));

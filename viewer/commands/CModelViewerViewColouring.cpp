@@ -141,8 +141,7 @@ void CModelViewerView::ChooseElementColor()
         },
         [&] { return !selected.empty(); });
     if (done == ConfirmedAct::HostChanged) {
-        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
-                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        TellHostChangedMeanwhile();
         return;
     }
     if (done != ConfirmedAct::Done)

@@ -73,8 +73,7 @@ void CModelViewerView::RegisterSelectionAsGroup()
         },
         [&] { return !BuffersState().pickBuckets.empty() || values.newGroup != 1; });
     if (done == ConfirmedAct::HostChanged)
-        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
-                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        TellHostChangedMeanwhile();
     update();
 }
 

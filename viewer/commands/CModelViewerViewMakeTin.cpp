@@ -169,7 +169,7 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected, const tingen:
     // asked or meshed then, least of all a merge of every shown group.
     const auto refuse = [this] {
         SetMainFrameStatusText(filetexts::kIdle);
-        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        TellHostChangedMeanwhile();
     };
     if (HostChangedSince(confirmed)) {
         refuse();
@@ -321,7 +321,7 @@ void CModelViewerView::MakeTinFromWholeClouds()
         [&] { return !candidates.empty(); });
     if (done == ConfirmedAct::HostChanged) {
         SetMainFrameStatusText(filetexts::kIdle);
-        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        TellHostChangedMeanwhile();
         return;
     }
     const bool changed = done == ConfirmedAct::Done;
@@ -382,7 +382,7 @@ void CModelViewerView::OnMakeTinFromCad()
     });
     if (done == ConfirmedAct::HostChanged) {
         SetMainFrameStatusText(filetexts::kIdle);
-        Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        TellHostChangedMeanwhile();
         return;
     }
     if (triangles == 0) {

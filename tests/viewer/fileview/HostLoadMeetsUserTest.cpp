@@ -6,9 +6,12 @@
 // host has it; a viewer that ends answers every request it read first.
 #include "UndoViewFixture.h"
 
+#include <algorithm>
+
 #include "platform/AtomicFileWriter.h"
 #include "platform/UiMessageTarget.h"
 #include "tests/support/WindowFocus.h"
+#include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
 
 #include <QMetaObject>
@@ -131,9 +134,11 @@ protected:
 
 } // namespace
 
-// The Delete's はい while the host loads: the Delete waits for the load, and a
-// Ctrl+Z pressed meanwhile runs after it and undoes it. The host's figures stay.
-TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadUndoesTheDelete)
+// The Delete's はい while the host loads: the Delete waits for the load, then
+// deletes nothing, for the host changed the scene the user confirmed, and says so.
+// A Ctrl+Z pressed meanwhile runs after it, in the order pressed, and undoes the
+// load, the newest step.
+TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadRunsAfterIt)
 {
     const std::uint64_t scan = LoadSite();
     const CPCloudMng& g = *Group(scan);
@@ -142,8 +147,12 @@ TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadUndoesT
     ASSERT_GT(SelectedPoints(), 0u);
     ASSERT_FALSE(CanUndo()) << "the site's load is the first: it keeps no step";
     ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    std::size_t siteFigures = 0;
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        siteFigures = Store().m_elmList.size();
+    }
 
-    // Figures only: the load leaves the point selection as it is.
     const fs::path figures = MakeHostFile("--cad 20");
     tessara::SetSaveStepHook(PressCtrlZWhileTheDeleteWaits);
     m_asking->whileOpen = [&](std::string_view text) {
@@ -158,12 +167,16 @@ TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadUndoesT
     Frame();
 
     EXPECT_TRUE(m_deleteWaited.load()) << "the Delete did not wait for the load";
-    EXPECT_EQ(Group(scan)->GetCloudPointSize(), kSitePoints) << "Ctrl+Z undid the Delete";
+    EXPECT_EQ(Group(scan)->GetCloudPointSize(), kSitePoints) << "the Delete acted after the host's load";
+    const auto shown = m_boxes->ShownBoxes();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const auto& box) { return box.text == filetexts::kHostChangedMeanwhile; }))
+        << "the user was not told why nothing was deleted";
     {
         std::lock_guard lock(m_view->ViewMutex());
-        EXPECT_FALSE(Store().m_elmList.empty()) << "the host's figures stay";
+        EXPECT_EQ(Store().m_elmList.size(), siteFigures) << "Ctrl+Z did not run after the Delete and undo the load";
     }
-    EXPECT_TRUE(CanUndo()) << "the load's step is left to undo";
+    EXPECT_FALSE(CanUndo()) << "the refused Delete kept a step, or Ctrl+Z never ran";
 }
 
 // The close question open while the host sends a load: はい comes while the host

@@ -4,14 +4,12 @@
 #include "viewer/render/CModelViewerView.h"
 
 #include "outside/CModelDataMng.h"
-#include "platform/MessageBox.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/commands/StyleRules.h"
 #include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/files/FileFormatConstants.h"
 #include "viewer/files/ViewFilesState.h"
-#include "viewer/files/ViewProgress.h"
 #include "viewer/render/ShellHooks.h"
 
 #include <QActionGroup>

@@ -762,8 +762,7 @@ void CGroupView::EditGroup(bool properties)
         }
     }
     if (replaced)
-        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
-                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        view->TellHostChangedMeanwhile();
     if (!problem.empty())
         tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
     OnTreeSelChanged();
@@ -805,8 +804,7 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
         }
     }
     if (replaced) {
-        tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
-                            tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
+        view->TellHostChangedMeanwhile();
         OnTreeSelChanged();  // the panel shows the node selected now
     }
     RefreshViewAfterGroupEdit(*view);

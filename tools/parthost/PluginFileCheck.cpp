@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -395,11 +394,15 @@ struct DynamicTable {
 
     std::uint64_t Value(std::ptrdiff_t at) const { return entries[static_cast<std::size_t>(at)].d_un.d_val; }
 
-    // "its dynamic entry 12 (DT_NEEDED 0x2c)": the entry named in a refusal.
+    // "its dynamic entry 12 (DT_INIT_ARRAY 0x54d08)", "(DT_INIT_ARRAYSZ 16)": the entry
+    // named in a refusal, an address in hex and a size in bytes.
     std::string Entry(std::ptrdiff_t at) const
     {
-        return "its dynamic entry " + std::to_string(at) + " (" + TagName(entries[static_cast<std::size_t>(at)].d_tag) +
-               " " + Hex(Value(at)) + ")";
+        const auto tag = entries[static_cast<std::size_t>(at)].d_tag;
+        const bool size = tag == DT_STRSZ || tag == DT_INIT_ARRAYSZ || tag == DT_FINI_ARRAYSZ ||
+                          tag == DT_PREINIT_ARRAYSZ;
+        return "its dynamic entry " + std::to_string(at) + " (" + TagName(tag) + " " +
+               (size ? std::to_string(Value(at)) : Hex(Value(at))) + ")";
     }
 };
 
@@ -480,10 +483,26 @@ std::string NamesProblem(const DynamicTable& dynamic, const StringTable& strings
     return {};
 }
 
+// The section of a type, where the file's section headers hold exactly one; 0 else.
+std::size_t OnlySectionOfType(const std::vector<Shdr>& sections, std::uint32_t type)
+{
+    std::size_t found = 0;
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        if (sections[i].sh_type == type) {
+            if (found != 0)
+                return 0;
+            found = i;
+        }
+    }
+    return found;
+}
+
 // DT_INIT_ARRAY and the like: an array of function addresses the loader calls one by
-// one, its size in bytes in the entry with sizeTag.
-std::string ArrayProblem(const Image& image, const DynamicTable& dynamic, std::int64_t arrayTag,
-                         std::int64_t sizeTag)
+// one, its size in bytes in the entry with sizeTag. The linker puts the array in a
+// section of its own type (sectionType): where the section headers show it, the entries
+// name that section's address and size.
+std::string ArrayProblem(const Image& image, const std::vector<Shdr>& sections, const DynamicTable& dynamic,
+                         std::int64_t arrayTag, std::int64_t sizeTag, std::uint32_t sectionType)
 {
     const std::ptrdiff_t array = dynamic.Find(arrayTag);
     const std::ptrdiff_t size = dynamic.Find(sizeTag);
@@ -500,6 +519,15 @@ std::string ArrayProblem(const Image& image, const DynamicTable& dynamic, std::i
     if (!image.Loaded(dynamic.Value(array), dynamic.Value(size)))
         return dynamic.Entry(array) + " with " + TagName(sizeTag) + " " + std::to_string(dynamic.Value(size)) +
                " lies outside every LOAD segment";
+    if (const std::size_t at = OnlySectionOfType(sections, sectionType); at != 0) {
+        const Shdr& section = sections[at];
+        const std::string its = "section " + std::to_string(at) + " at " + Hex(section.sh_addr) + ", " +
+                                std::to_string(section.sh_size) + " bytes";
+        if (section.sh_addr != dynamic.Value(array))
+            return dynamic.Entry(array) + " is not the address of its array (" + its + ")";
+        if (section.sh_size != dynamic.Value(size))
+            return dynamic.Entry(size) + " is not the size of its array (" + its + ")";
+    }
     return {};
 }
 
@@ -595,7 +623,7 @@ std::string SymbolsProblem(const Image& image, const DynamicTable& dynamic, cons
 // and what the host calls first: names, the constructor and destructor tables, the
 // entry points. A value pointing elsewhere makes the loader read or call whatever lies
 // there, differently from run to run.
-std::string DynamicEntriesProblem(int fd, const std::vector<Phdr>& segments)
+std::string DynamicEntriesProblem(int fd, const std::vector<Phdr>& segments, const std::vector<Shdr>& sections)
 {
     const Image image(fd, segments);
     DynamicTable dynamic;
@@ -608,10 +636,16 @@ std::string DynamicEntriesProblem(int fd, const std::vector<Phdr>& segments)
         return problem;
     if (std::string problem = NamesProblem(dynamic, strings); !problem.empty())
         return problem;
-    for (const auto& [array, size] : {std::pair{DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ},
-                                      std::pair{DT_INIT_ARRAY, DT_INIT_ARRAYSZ},
-                                      std::pair{DT_FINI_ARRAY, DT_FINI_ARRAYSZ}}) {
-        if (std::string problem = ArrayProblem(image, dynamic, array, size); !problem.empty())
+    struct Array {
+        std::int64_t tag;
+        std::int64_t sizeTag;
+        std::uint32_t sectionType;
+    };
+    for (const Array& array : {Array{DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ, SHT_PREINIT_ARRAY},
+                               Array{DT_INIT_ARRAY, DT_INIT_ARRAYSZ, SHT_INIT_ARRAY},
+                               Array{DT_FINI_ARRAY, DT_FINI_ARRAYSZ, SHT_FINI_ARRAY}}) {
+        if (std::string problem = ArrayProblem(image, sections, dynamic, array.tag, array.sizeTag, array.sectionType);
+            !problem.empty())
             return problem;
     }
     for (const std::int64_t function : {DT_INIT, DT_FINI}) {
@@ -652,5 +686,5 @@ std::string PluginFileCheck::Problem(const std::string& path)
         problem = ReadSections(file.Get(), header, fileSize, sections);
     if (problem.empty())
         problem = SectionsProblem(sections, fileSize);
-    return problem.empty() ? DynamicEntriesProblem(file.Get(), segments) : problem;
+    return problem.empty() ? DynamicEntriesProblem(file.Get(), segments, sections) : problem;
 }

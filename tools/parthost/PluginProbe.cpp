@@ -94,8 +94,8 @@ struct TrialEnd {
 // closed at the other end (or fails).
 bool ReadAvailable(int fd, std::string& into, std::size_t limit, bool passOn)
 {
-    std::size_t read = 0;
-    while (read < limit) {
+    std::size_t taken = 0;
+    while (taken < limit) {
         char buffer[4096];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -105,7 +105,7 @@ bool ReadAvailable(int fd, std::string& into, std::size_t limit, bool passOn)
         if (got == 0)
             return false;
         const auto bytes = static_cast<std::size_t>(got);
-        read += bytes;
+        taken += bytes;
         // Whoever reads this run's standard error finds all the child said there.
         if (passOn)
             std::fwrite(buffer, 1, bytes, stderr);

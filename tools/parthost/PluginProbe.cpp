@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -62,74 +65,139 @@ std::string LastLine(const std::string& output)
     return text.toStdString();
 }
 
-// How a child ended: its wait status once it ended, what it printed, and what went to
-// its standard error (where the system loader says why it gave up).
+// The descriptor on which the child reports how far its trial got, one byte: kLoaded
+// once the file is loaded and its entry points found, kRefused when the child refuses
+// the file (its reason the last line on its standard error).
+constexpr int kReportFd = 3;
+constexpr char kLoaded = 'L';
+constexpr char kRefused = 'R';
+
+// The tail of the child's standard error kept for its last line; the rest goes on to
+// this process's standard error only.
+constexpr std::size_t kErrorsKept = 64 * 1024;
+
+// What the child's standard error holds at most once it ended: a process it left
+// behind may go on writing there.
+constexpr std::size_t kDrainLimit = 1024 * 1024;
+
+// How a child ended: its wait status once it ended, what it reported on the report
+// descriptor, and the tail of its standard error (where the system loader says why it
+// gave up).
 struct TrialEnd {
     bool ended = false;
     int status = 0;
-    std::string output;
+    std::string report;
     std::string errors;
 };
 
-// Reads the child's output and standard error until it closes both or the limit
-// passes; then the child is waited for (killed first when it did not come back in time).
-TrialEnd AwaitChild(pid_t pid, int outFd, int errFd)
+// Reads what a non-blocking pipe holds now, at most limit bytes; false once it is
+// closed at the other end (or fails).
+bool ReadAvailable(int fd, std::string& into, std::size_t limit, bool passOn)
+{
+    std::size_t taken = 0;
+    while (taken < limit) {
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (got == 0)
+            return false;
+        const auto bytes = static_cast<std::size_t>(got);
+        taken += bytes;
+        // Whoever reads this run's standard error finds all the child said there.
+        if (passOn)
+            std::fwrite(buffer, 1, bytes, stderr);
+        into.append(buffer, bytes);
+        if (into.size() > kErrorsKept)
+            into.erase(0, into.size() - kErrorsKept);
+    }
+    return true;
+}
+
+// Waits for the child's exit: its report and its standard error are read as they come,
+// so that a full pipe never holds the child up, but their ends do not end the trial. A
+// process the plug-in starts may hold them open long after the child is gone.
+TrialEnd AwaitChild(pid_t pid, int reportFd, int errFd)
 {
     TrialEnd end;
     const auto deadline = std::chrono::steady_clock::now() + kTrialLimit;
-    bool timedOut = false;
-    pollfd streams[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* into[2] = {&end.output, &end.errors};
-    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
+    // Readable when the child ended; without it (an old kernel) a short tick asks.
+    tessara::UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    constexpr int kTick = 20;   // ms
+    pollfd watched[3] = {{exited.Get(), POLLIN, 0}, {reportFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    for (;;) {
+        pid_t waited = 0;
+        do {
+            waited = ::waitpid(pid, &end.status, WNOHANG);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == pid || waited < 0) {
+            end.ended = waited == pid;
             break;
         }
-        const int ready = ::poll(streams, 2, static_cast<int>(left.count()));
-        if (ready <= 0)
-            continue;   // interrupted, or the limit passed
-        for (int i = 0; i < 2; ++i) {
-            if (streams[i].fd < 0 || streams[i].revents == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = ::read(streams[i].fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                streams[i].fd = -1;   // closed: poll passes over it
-            else
-                into[i]->append(buffer, static_cast<std::size_t>(got));
-        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        const int wait = exited.Valid() ? static_cast<int>(left.count()) : std::min<int>(kTick, left.count());
+        if (::poll(watched, 3, wait) <= 0)
+            continue;   // interrupted, or time to ask again
+        if (watched[1].fd >= 0 && watched[1].revents != 0 && !ReadAvailable(reportFd, end.report, 16, false))
+            watched[1].fd = -1;   // closed: poll passes over it
+        if (watched[2].fd >= 0 && watched[2].revents != 0 && !ReadAvailable(errFd, end.errors, kErrorsKept, true))
+            watched[2].fd = -1;
     }
-    if (timedOut)
+    if (!end.ended) {
         ::kill(pid, SIGKILL);
-    pid_t waited = 0;
-    do {
-        waited = ::waitpid(pid, &end.status, 0);
-    } while (waited < 0 && errno == EINTR);
-    end.ended = !timedOut && waited == pid;
+        pid_t waited = 0;
+        do {
+            waited = ::waitpid(pid, &end.status, 0);
+        } while (waited < 0 && errno == EINTR);
+        return end;
+    }
+    // What the child wrote before it ended lies in the pipes now.
+    ReadAvailable(reportFd, end.report, 16, false);
+    ReadAvailable(errFd, end.errors, kDrainLimit, true);
+    std::fflush(stderr);
     return end;
+}
+
+// In the child: says how far the trial got, where the report descriptor is the pipe
+// the host gave it.
+void Report(char word)
+{
+    struct stat status {};
+    if (::fstat(kReportFd, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return;
+    while (::write(kReportFd, &word, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// In the child: refuses the file with its reason on the last line of standard error.
+int Refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    std::fflush(stderr);
+    Report(kRefused);
+    return 1;
 }
 
 } // namespace
 
 int PluginProbe::RunTrial(const std::string& path)
 {
+    // The report descriptor goes to no program the plug-in may start.
+    ::fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::printf("%s\n", LoaderError(path).c_str());
-        std::fflush(stdout);
-        return 1;
-    }
+    if (library == nullptr)
+        return Refuse(LoaderError(path));
     const std::string missing = MissingExports(library);
     if (!missing.empty()) {
         dlclose(library);
-        std::printf("%s\n", missing.c_str());
-        std::fflush(stdout);
-        return 1;
+        return Refuse(missing);
     }
+    Report(kLoaded);
     // The calls every run makes right after the load: a segment the loader placed
     // where the plug-in's code does not look for it shows here, not in the host.
     const auto helpNum = reinterpret_cast<PeldaHelpNumFn>(dlsym(library, kExportHelpNum));
@@ -145,20 +213,25 @@ int PluginProbe::RunTrial(const std::string& path)
 
 std::string PluginProbe::Problem(const std::string& path)
 {
-    int out[2];
+    int report[2];
     int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0)
         return std::string("cannot start its trial load: ") + std::strerror(errno);
-    tessara::UniqueFd readOut(out[0]);
-    tessara::UniqueFd writeOut(out[1]);
-    if (::pipe2(err, O_CLOEXEC) != 0)
+    tessara::UniqueFd readReport(report[0]);
+    tessara::UniqueFd writeReport(report[1]);
+    if (::pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0)
         return std::string("cannot start its trial load: ") + std::strerror(errno);
     tessara::UniqueFd readErr(err[0]);
     tessara::UniqueFd writeErr(err[1]);
+    // The child's writing ends block as any standard error does.
+    ::fcntl(writeReport.Get(), F_SETFL, 0);
+    ::fcntl(writeErr.Get(), F_SETFL, 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writeOut.Get(), STDOUT_FILENO);
+    // Its standard output is no part of the answer: what the plug-in prints goes nowhere.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeErr.Get(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeReport.Get(), kReportFd);
     std::string program = "parthost";
     std::string probe = kSwitch;
     std::string file = path;
@@ -166,33 +239,33 @@ std::string PluginProbe::Problem(const std::string& path)
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, kSelf, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    writeOut.Reset();
+    writeReport.Reset();
     writeErr.Reset();
     if (spawned != 0)
         return std::string("cannot start its trial load: ") + std::strerror(spawned);
 
-    const TrialEnd end = AwaitChild(pid, readOut.Get(), readErr.Get());
-    // Whoever reads this run's standard error still finds all the child said there.
-    std::fwrite(end.errors.data(), 1, end.errors.size(), stderr);
-    std::fflush(stderr);
-    // The child's own words (a refusal it printed) come first; else the loader's last ones.
-    const std::string said = LastLine(end.output);
-    const std::string lastWords = LastLine(end.errors);
-    const std::string reason = said.empty() ? lastWords : said;
+    const TrialEnd end = AwaitChild(pid, readReport.Get(), readErr.Get());
     if (!end.ended)
         return "its trial load did not come back within " + std::to_string(kTrialLimit.count()) + " s";
+    const std::string lastWords = LastLine(end.errors);
     if (WIFSIGNALED(end.status)) {
         const std::string crash =
             "the system loader crashed on it in a trial load: " + SignalText(WTERMSIG(end.status));
-        return reason.empty() ? crash : reason + "; then " + crash;
+        return lastWords.empty() ? crash : lastWords + "; then " + crash;
     }
-    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) != 0) {
-        if (!said.empty())
-            return said;
-        const std::string exit = "its trial load ended with exit code " + std::to_string(WEXITSTATUS(end.status));
-        return lastWords.empty() ? exit : exit + ": " + lastWords;
-    }
-    return {};
+    // The child's own words: the loader's refusal or the missing export.
+    if (end.report.find(kRefused) != std::string::npos && !lastWords.empty())
+        return lastWords;
+    // A plug-in's constructor may end the process with exit code 0 before the child
+    // has the file: only the report proves the load.
+    const int code = WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1;
+    const bool loaded = end.report.find(kLoaded) != std::string::npos;
+    if (code == 0 && loaded)
+        return {};
+    std::string ended = "its trial load ended with exit code " + std::to_string(code);
+    if (code == 0)
+        ended += " before the plug-in was loaded and its entry points found";
+    return lastWords.empty() ? ended : ended + ": " + lastWords;
 }
 
 std::string PluginProbe::LoaderError(const std::string& path)

@@ -150,21 +150,68 @@ std::size_t SegmentOfType(const std::string& bytes, Elf64_Word type, int nth = 0
     return SegmentAt(bytes, 0);
 }
 
-// Where the value of the dynamic entry with a tag starts.
-std::size_t DynamicValueOf(const std::string& bytes, Elf64_Sxword tag)
+// Where the value of the nth dynamic entry with a tag starts (n from 0).
+std::size_t DynamicValueOf(const std::string& bytes, Elf64_Sxword tag, int nth = 0)
 {
     const std::size_t dynamic = SegmentOfType(bytes, PT_DYNAMIC);
     const auto start = Get<Elf64_Off>(bytes, dynamic + offsetof(Elf64_Phdr, p_offset));
     const auto size = Get<Elf64_Xword>(bytes, dynamic + offsetof(Elf64_Phdr, p_filesz));
     for (std::size_t at = start; at + sizeof(Elf64_Dyn) <= start + size; at += sizeof(Elf64_Dyn)) {
         const auto found = Get<Elf64_Sxword>(bytes, at + offsetof(Elf64_Dyn, d_tag));
-        if (found == tag)
+        if (found == tag && nth-- == 0)
             return at + offsetof(Elf64_Dyn, d_un);
         if (found == DT_NULL)
             break;
     }
     ADD_FAILURE() << "the plug-in has no dynamic entry of tag " << tag;
     return start + offsetof(Elf64_Dyn, d_un);
+}
+
+// Adds to the value of the nth dynamic entry with a tag.
+void MoveDynamicValue(std::string& bytes, Elf64_Sxword tag, Elf64_Xword by, int nth = 0)
+{
+    const std::size_t at = DynamicValueOf(bytes, tag, nth);
+    Put<Elf64_Xword>(bytes, at, Get<Elf64_Xword>(bytes, at) + by);
+}
+
+// Gives the dynamic entry with a tag another tag, and its value an offset 1 MiB further.
+void RetagPastTheStrings(std::string& bytes, Elf64_Sxword from, Elf64_Sxword to)
+{
+    const std::size_t at = DynamicValueOf(bytes, from);
+    Put<Elf64_Sxword>(bytes, at - offsetof(Elf64_Dyn, d_un) + offsetof(Elf64_Dyn, d_tag), to);
+    MoveDynamicValue(bytes, to, 1 << 20);
+}
+
+// Where the dynamic symbol of a name starts, found through the section headers.
+std::size_t DynamicSymbolOf(const std::string& bytes, const std::string& name)
+{
+    const auto sections = Get<Elf64_Off>(bytes, offsetof(Elf64_Ehdr, e_shoff));
+    const auto count = Get<Elf64_Half>(bytes, offsetof(Elf64_Ehdr, e_shnum));
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto section = Get<Elf64_Shdr>(bytes, sections + i * sizeof(Elf64_Shdr));
+        if (section.sh_type != SHT_DYNSYM)
+            continue;
+        const auto strings = Get<Elf64_Shdr>(bytes, sections + section.sh_link * sizeof(Elf64_Shdr));
+        for (std::size_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Sym)) {
+            const auto symbol = Get<Elf64_Sym>(bytes, at);
+            if (bytes.compare(strings.sh_offset + symbol.st_name, name.size() + 1, name.c_str(), name.size() + 1) == 0)
+                return at;
+        }
+    }
+    ADD_FAILURE() << "the plug-in has no dynamic symbol " << name;
+    return 0;
+}
+
+// Sets the value of the dynamic symbol of a name.
+void PlaceSymbol(std::string& bytes, const std::string& name, Elf64_Addr value)
+{
+    Put<Elf64_Addr>(bytes, DynamicSymbolOf(bytes, name) + offsetof(Elf64_Sym, st_value), value);
+}
+
+// The address of the LOAD segment that holds the plug-in's data (its last one).
+Elf64_Addr DataAddress(const std::string& bytes)
+{
+    return Get<Elf64_Addr>(bytes, SegmentOfType(bytes, PT_LOAD, 3) + offsetof(Elf64_Phdr, p_vaddr));
 }
 
 // Replaces every whole occurrence of a name in the file by another of its length.
@@ -177,8 +224,11 @@ void RenameSymbol(std::string& bytes, const std::string& from, const std::string
 
 class DamagedPluginTest : public HostTest, public ::testing::WithParamInterface<Damage> {};
 
+// How often each damaged copy is offered: the refusal is the same in every run.
+constexpr int kRunsOfEachDamage = 10;
+
 // A damaged copy of a built plug-in is refused before it is loaded: an ERROR line naming
-// the file and what is wrong, exit code 2, and no crash.
+// the file and what is wrong, the same in every run, exit code 2, and no crash.
 TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
 {
     const std::string name = GetParam().name;
@@ -191,19 +241,28 @@ TEST_P(DamagedPluginTest, IsRefusedWithItsFaultNamed)
     ASSERT_GT(bytes.size(), 100000u);
     GetParam().apply(bytes);
     const auto damaged = WriteFile("Mod00963.so", bytes);
-    const RunResult run = RunParthost("--seed '" + SeedPath() + "' --plugin '" + damaged.string() + "' --out '" +
-                                      (Root() / "out").string() + "' --csv");
-    EXPECT_EQ(run.exitCode, 2) << run.output;
     const std::string start = "ERROR cannot load the plug-in: " + damaged.string() + ": ";
-    const std::size_t at = run.output.find(start);
-    ASSERT_NE(at, std::string::npos) << run.output;
-    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    const std::size_t said = line.find(says, start.size());
-    EXPECT_NE(said, std::string::npos) << line;
-    if (said != std::string::npos) {
-        EXPECT_NE(line.find(GetParam().alsoSays, said + says.size()), std::string::npos) << line;
+    std::string firstLine;
+    for (int run = 0; run < kRunsOfEachDamage; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const RunResult result = RunParthost("--seed '" + SeedPath() + "' --plugin '" + damaged.string() +
+                                             "' --out '" + (Root() / "out").string() + "' --csv");
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_EQ(result.output.find("LOADED"), std::string::npos) << result.output;
+        const std::size_t at = result.output.find(start);
+        ASSERT_NE(at, std::string::npos) << result.output;
+        const std::string line = result.output.substr(at, result.output.find('\n', at) - at);
+        if (run > 0) {
+            EXPECT_EQ(line, firstLine);
+            continue;
+        }
+        firstLine = line;
+        const std::size_t said = line.find(says, start.size());
+        EXPECT_NE(said, std::string::npos) << line;
+        if (said != std::string::npos) {
+            EXPECT_NE(line.find(GetParam().alsoSays, said + says.size()), std::string::npos) << line;
+        }
     }
-    EXPECT_EQ(run.output.find("LOADED"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,13 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
                "an ELF file of unknown byte order 7; this machine is little-endian"},
         Damage{"identification_version_0", [](std::string& b) { b[EI_VERSION] = EV_NONE; },
                "ELF identification version 0, not 1"},
-        // Damages of the program headers that the system loader itself trips over: the
-        // trial load in a child process meets them.
+        // Damages of the program headers that leave the code or the tables the dynamic
+        // table names unloaded (the system loader crashes on them).
         Damage{"second_load_segment_of_type_0",
                [](std::string& b) { Put<Elf64_Word>(b, SegmentOfType(b, PT_LOAD, 1), PT_NULL); },
-               "the system loader crashed on it in a trial load: signal 11 (SIGSEGV, Segmentation fault)"},
+               "(DT_INIT 0x", "lies outside the code of every executable LOAD segment"},
         Damage{"first_segment_made_interp", [](std::string& b) { Put<Elf64_Word>(b, SegmentAt(b, 0), PT_INTERP); },
-               "the system loader crashed on it in a trial load: signal 11 (SIGSEGV, Segmentation fault)"},
+               "(DT_STRTAB 0x", "places its string table outside the file's bytes of every LOAD segment"},
         Damage{"dynamic_address_outside_every_segment",
                [](std::string& b) {
                    Put<Elf64_Addr>(b, SegmentOfType(b, PT_DYNAMIC) + offsetof(Elf64_Phdr, p_vaddr), 0x1000000000);
@@ -264,6 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_RELAENT), sizeof(Elf64_Rela) + 1); },
                "its trial load ended with exit code 127: Inconsistency detected by ld.so: ",
                "Assertion `info[DT_RELAENT]"},
+        // Damage the checks do not read (the relocations): the trial load meets it.
+        Damage{"plt_relocations_moved_by_8", [](std::string& b) { MoveDynamicValue(b, DT_JMPREL, 8); },
+               "the system loader crashed on it in a trial load: signal 11 (SIGSEGV, Segmentation fault)"},
         Damage{"relro_past_its_segment",
                [](std::string& b) {
                    const std::size_t relro = SegmentOfType(b, PT_GNU_RELRO);
@@ -271,6 +333,73 @@ INSTANTIATE_TEST_SUITE_P(
                                     Get<Elf64_Xword>(b, relro + offsetof(Elf64_Phdr, p_memsz)) + 0x100000);
                },
                ""},
+        // What the loader reads through the dynamic table: each name within the string
+        // table, the constructor and destructor tables where the file's sections hold
+        // them, the entry points in the code.
+        Damage{"needed_name_past_the_string_table", [](std::string& b) { MoveDynamicValue(b, DT_NEEDED, 1 << 20, 2); },
+               "its dynamic entry 2 (DT_NEEDED) names string offset ", "past the end of its string table (DT_STRSZ "},
+        Damage{"runpath_past_the_string_table", [](std::string& b) { MoveDynamicValue(b, DT_RUNPATH, 1 << 20); },
+               "(DT_RUNPATH) names string offset ", "past the end of its string table"},
+        Damage{"rpath_past_the_string_table", [](std::string& b) { RetagPastTheStrings(b, DT_RUNPATH, DT_RPATH); },
+               "(DT_RPATH) names string offset ", "past the end of its string table"},
+        Damage{"soname_past_the_string_table", [](std::string& b) { RetagPastTheStrings(b, DT_RUNPATH, DT_SONAME); },
+               "(DT_SONAME) names string offset ", "past the end of its string table"},
+        Damage{"needed_name_running_past_the_string_table",
+               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_STRSZ), Get<Elf64_Xword>(b, DynamicValueOf(b, DT_NEEDED)) + 3); },
+               "its dynamic entry 0 (DT_NEEDED) names a string at offset ", "that runs past the end of its string table"},
+        Damage{"string_table_outside_the_file",
+               [](std::string& b) { Put<Elf64_Addr>(b, DynamicValueOf(b, DT_STRTAB), 0x1000000000); },
+               "(DT_STRTAB 0x1000000000) with DT_STRSZ ", "places its string table outside the file's bytes"},
+        Damage{"symbol_name_past_the_string_table",
+               [](std::string& b) {
+                   const std::size_t name = DynamicSymbolOf(b, "WINDOWEDIT") + offsetof(Elf64_Sym, st_name);
+                   Put<Elf64_Word>(b, name, Get<Elf64_Word>(b, name) + (1 << 20));
+               },
+               "its symbol ", "names string offset "},
+        Damage{"hash_table_outside_the_file",
+               [](std::string& b) { Put<Elf64_Addr>(b, DynamicValueOf(b, DT_GNU_HASH), 0x1000000000); },
+               "(DT_GNU_HASH 0x1000000000): its hash table reaches outside the file's bytes"},
+        Damage{"create_part_prg_in_the_data",
+               [](std::string& b) { PlaceSymbol(b, "CREATEPARTPRG", DataAddress(b)); },
+               "its export CREATEPARTPRG (symbol ", "outside the code of every executable LOAD segment"},
+        Damage{"window_edit_past_every_segment",
+               [](std::string& b) { PlaceSymbol(b, "WINDOWEDIT", 0x1000000000); },
+               "its export WINDOWEDIT (symbol ", "lies at 0x1000000000, outside the code"},
+        Damage{"help_context_in_the_data",
+               [](std::string& b) { PlaceSymbol(b, "___PELDAHELP_CONTEXT", DataAddress(b) + 8); },
+               "its export ___PELDAHELP_CONTEXT (symbol ", "outside the code"},
+        Damage{"help_num_at_0", [](std::string& b) { PlaceSymbol(b, "___PELDAHELP_NUM", 0); },
+               "its export ___PELDAHELP_NUM (symbol ", "lies at 0x0, outside the code"},
+        Damage{"init_function_in_the_data",
+               [](std::string& b) { Put<Elf64_Addr>(b, DynamicValueOf(b, DT_INIT), DataAddress(b)); },
+               "(DT_INIT 0x", "lies outside the code of every executable LOAD segment"},
+        Damage{"fini_function_past_every_segment",
+               [](std::string& b) { Put<Elf64_Addr>(b, DynamicValueOf(b, DT_FINI), 0x1000000000); },
+               "(DT_FINI 0x1000000000) lies outside the code"},
+        Damage{"init_array_moved_by_8", [](std::string& b) { MoveDynamicValue(b, DT_INIT_ARRAY, 8); },
+               "(DT_INIT_ARRAY 0x", "is not the address of its array (section "},
+        Damage{"init_array_size_24",
+               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_INIT_ARRAYSZ), 24); },
+               "(DT_INIT_ARRAYSZ 24) is not the size of its array (section "},
+        Damage{"init_array_size_of_half_an_address",
+               [](std::string& b) { MoveDynamicValue(b, DT_INIT_ARRAYSZ, 4); },
+               "(DT_INIT_ARRAYSZ ", "is not a whole number of 8-byte addresses"},
+        Damage{"init_array_moved_by_4", [](std::string& b) { MoveDynamicValue(b, DT_INIT_ARRAY, 4); },
+               "(DT_INIT_ARRAY 0x", "is not aligned to 8 bytes"},
+        Damage{"init_array_past_every_segment",
+               [](std::string& b) { Put<Elf64_Addr>(b, DynamicValueOf(b, DT_INIT_ARRAY), 0x1000000000); },
+               "(DT_INIT_ARRAY 0x1000000000) with DT_INIT_ARRAYSZ ", "lies outside every LOAD segment"},
+        Damage{"fini_array_moved_by_8", [](std::string& b) { MoveDynamicValue(b, DT_FINI_ARRAY, 8); },
+               "(DT_FINI_ARRAY 0x", "is not the address of its array (section "},
+        Damage{"fini_array_past_its_segment",
+               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_FINI_ARRAYSZ), 0x100000); },
+               "(DT_FINI_ARRAY 0x", "with DT_FINI_ARRAYSZ 1048576 lies outside every LOAD segment"},
+        Damage{"preinit_array_size_without_its_array",
+               [](std::string& b) {
+                   Put<Elf64_Sxword>(b, DynamicValueOf(b, DT_INIT_ARRAYSZ) - offsetof(Elf64_Dyn, d_un),
+                                     DT_PREINIT_ARRAYSZ);
+               },
+               "(DT_PREINIT_ARRAYSZ 16) comes without DT_PREINIT_ARRAY"},
         // Whole shared objects without the entry points a plug-in exports.
         Damage{"one_export_renamed", [](std::string& b) { RenameSymbol(b, "WINDOWEDIT", "WINDOWEDIX"); },
                "it lacks the export WINDOWEDIT"},
@@ -318,6 +447,41 @@ TEST_P(HeaderFlipTest, IsRefusedOrLoadedButNeverCrashes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, HeaderFlipTest, ::testing::Range(0, kHeaderFlips));
+
+std::string TrialPlugin(const char* name)
+{
+    return std::string(TESSARA_TEST_TRIAL_PLUGIN_DIR) + "/" + name;
+}
+
+// A plug-in whose constructor ends the process with exit code 0 ends the trial load
+// before the file is loaded: it is refused in words, the same in every run, and the
+// host never loads it (where it would end the run without a word).
+TEST_F(ParthostRunTest, APluginThatEndsItsTrialLoadIsRefused)
+{
+    const std::string plugin = TrialPlugin("trial_plugin_exits.so");
+    const std::string line = "ERROR cannot load the plug-in: " + plugin +
+                             ": its trial load ended with exit code 0 before the plug-in was loaded and its entry "
+                             "points found\n";
+    for (int run = 0; run < 3; ++run) {
+        const RunResult result =
+            RunParthost("--seed '" + SeedPath() + "' --plugin '" + plugin + "' --out '" + (Root() / "out").string() + "'");
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_NE(result.output.find(line), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("LOADED"), std::string::npos) << result.output;
+    }
+}
+
+// A process the plug-in leaves behind in its trial load holds the child's standard error
+// open; the trial ends with the child, and the sound plug-in is loaded.
+TEST_F(ParthostRunTest, AProcessLeftHoldingTheTrialsStandardErrorDoesNotHoldItUp)
+{
+    const std::string plugin = TrialPlugin("trial_plugin_lingers.so");
+    const RunResult result =
+        RunParthost("--seed '" + SeedPath() + "' --plugin '" + plugin + "' --out '" + (Root() / "out").string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("LOADED " + plugin + "\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+}
 
 TEST_F(ParthostRunTest, AFolderInPlaceOfThePluginIsRefused)
 {

@@ -1,11 +1,10 @@
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 
-#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
-#include "viewer/dialogs/Cp932Validator.h"
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/ColorDialogService.h"
+#include "viewer/dialogs/NameText.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -29,12 +28,12 @@ CEditPCloudGroupDlg::CEditPCloudGroupDlg(QWidget* parent) : QDialog(parent)
     m_existingRadio->setObjectName("35202");
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName("35204");
-    m_nameEdit->setValidator(new Cp932Validator(m_nameEdit));
+    NameText::LimitEdit(*m_nameEdit, grouping::kNameBytes);
     m_list = new QListWidget(this);
     m_list->setObjectName("35203");
     m_memoEdit = new QLineEdit(this);
     m_memoEdit->setObjectName("35383");
-    m_memoEdit->setValidator(new Cp932Validator(m_memoEdit));
+    NameText::LimitEdit(*m_memoEdit, grouping::kMemoBytes);
     m_colourButton = new CColorButton(this);
     m_colourButton->setObjectName("35384");
     m_colourButton->setAutoDefault(false);

@@ -1,7 +1,6 @@
 #include "viewer/commands/GroupRegistration.h"
 
 #include "outside/CModelDataMng.h"
-#include "platform/Cp932.h"
 #include "viewer/dialogs/NameText.h"
 
 #include <algorithm>
@@ -30,20 +29,15 @@ std::vector<std::int64_t> ListedGroups(const CModelDataMng& store)
 
 std::string CutAndTrim(const std::string& text, std::size_t bytes)
 {
-    std::string cut = tessara::CutToCp932Bytes(text, bytes);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!cut.empty() && blank(cut.back()))
-        cut.pop_back();
-    std::size_t start = 0;
-    while (start < cut.size() && blank(cut[start]))
-        ++start;
-    return cut.substr(start);
+    return NameText::CutAndTrim(text, bytes);
 }
 
 std::string NewNameProblem(const std::string& cutName, const std::vector<std::string>& displayNames)
 {
-    if (cutName.empty() || NameText::HasControlCharacter(cutName))
+    if (cutName.empty())
         return "新規グループ名を入力してください。";
+    if (std::string refusal = NameText::Refusal("新規グループ名", cutName); !refusal.empty())
+        return refusal;
     if (std::find(displayNames.begin(), displayNames.end(), cutName) != displayNames.end())
         return "\"" + cutName + "\" は既に存在しています。";
     return {};
@@ -51,7 +45,7 @@ std::string NewNameProblem(const std::string& cutName, const std::vector<std::st
 
 std::string MemoProblem(const std::string& cutMemo)
 {
-    return NameText::HasControlCharacter(cutMemo) ? "備考に改行やタブなどの制御文字は使用できません。" : std::string();
+    return NameText::Refusal("備考", cutMemo);
 }
 
 MoveResult MoveSelectedPoints(CModelDataMng& store, std::vector<SelPCloud>& selection, CPCloudMng& target)

@@ -31,12 +31,13 @@ std::string CutAndTrim(const std::string& text, std::size_t bytes);
 
 // The message that refuses a new group name, or "" when the name may be used
 // (it is cut and trimmed first; every group's display name counts, listed or not).
-// A name holding a control character (a pasted tab or line break) is refused as
-// an empty one is.
+// A name holding a control character (a pasted tab or line break) or a character
+// CP932 cannot hold is refused in words that say so (`NameText::Refusal`).
 std::string NewNameProblem(const std::string& cutName, const std::vector<std::string>& displayNames);
 
 // The message that refuses a group's memo (remark), cut and trimmed first, or ""
-// when it may be used: a memo is one line, without control characters.
+// when it may be used: a memo is one line, without control characters, and CP932
+// holds every character.
 std::string MemoProblem(const std::string& cutMemo);
 
 struct MoveResult {

@@ -15,6 +15,7 @@
 CSettingRegisterDlg::CSettingRegisterDlg(QWidget* parent)
     : QDialog(parent), m_name(ControlIds::Create<QLineEdit>(this, 35369))
 {
+    NameText::LimitEdit(*m_name, GradationEditor::kNameBytes);
     setWindowTitle("登録");
     DialogFont::Apply(this);
     auto* grid = new QGridLayout(this);
@@ -40,9 +41,10 @@ void CSettingRegisterDlg::SetValues(const Values& values)
 void CSettingRegisterDlg::OnOk()
 {
     const std::string name = GradationEditor::CutName(m_name->text().toStdString());
-    // A pasted tab or line break makes no name either.
-    if (name.empty() || NameText::HasControlCharacter(name)) {
-        tessara::MessageBox("設定名を入力してください。", tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
+    const std::string problem = name.empty() ? "設定名を入力してください。" : NameText::Refusal("設定名", name);
+    if (!problem.empty()) {
+        tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);
+        m_name->setFocus();
         return;
     }
     m_values.name = name;

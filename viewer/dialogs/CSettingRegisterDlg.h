@@ -6,8 +6,10 @@
 
 class QLineEdit;
 
-// "登録": the name of a new gradation setting, cut to 260 CP932 bytes and trimmed;
-// an empty name or one holding a control character is refused and the dialog stays.
+// "登録": the name of a new gradation setting; the edit takes no more than 260
+// CP932 bytes and the name is trimmed. An empty name, one holding a control
+// character or one with a character CP932 cannot hold is refused in words and the
+// dialog stays.
 class CSettingRegisterDlg : public QDialog {
     Q_OBJECT
 public:

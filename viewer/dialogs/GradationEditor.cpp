@@ -1,6 +1,5 @@
 #include "viewer/dialogs/GradationEditor.h"
 
-#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "viewer/buffers/GradationLookup.h"
 #include "viewer/dialogs/NameText.h"
@@ -13,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr std::size_t kNameBytes = 260;
 
 void Refuse(const std::string& text)
 {
@@ -168,7 +165,7 @@ bool GradationEditor::DeleteStop(int row)
 std::optional<int> GradationEditor::Register(const std::string& name)
 {
     const auto* current = Current();
-    if (!current || name.empty() || NameText::HasControlCharacter(name))
+    if (!current || name.empty() || !NameText::Refusal("", name).empty())
         return std::nullopt;
     auto& settings = m_store.m_settings;
     const std::size_t firstUser = std::min<std::size_t>(3, settings.size());
@@ -277,14 +274,7 @@ COLORREF GradationEditor::LevelColour(double level) const
 
 std::string GradationEditor::CutName(std::string_view typed)
 {
-    std::string name = tessara::CutToCp932Bytes(typed, kNameBytes);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!name.empty() && blank(name.back()))
-        name.pop_back();
-    std::size_t start = 0;
-    while (start < name.size() && blank(name[start]))
-        ++start;
-    return name.substr(start);
+    return NameText::CutAndTrim(typed, kNameBytes);
 }
 
 void GradationEditor::SortStops(std::vector<ColorConf>& stops)

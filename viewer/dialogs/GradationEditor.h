@@ -2,6 +2,7 @@
 
 #include "outside/CGradationSetting.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,9 @@ public:
 
     //! Colour of a level (0..255) of the current setting, channels rounded to bytes.
     COLORREF LevelColour(double level) const;
-    //! A typed setting name cut to 260 CP932 bytes without splitting a character, trimmed.
+    //! The CP932 bytes a setting's name may take.
+    static constexpr std::size_t kNameBytes = 260;
+    //! A typed setting name cut to kNameBytes of CP932 without splitting a character, trimmed.
     static std::string CutName(std::string_view typed);
     //! Larger levels first; stops of equal level keep their order.
     static void SortStops(std::vector<ColorConf>& stops);

@@ -1,6 +1,14 @@
 #include "viewer/dialogs/NameText.h"
 
+#include "platform/Cp932.h"
+#include "viewer/dialogs/Cp932Validator.h"
+
+#include <QChar>
+#include <QLineEdit>
+#include <QString>
+
 #include <algorithm>
+#include <cstdio>
 
 bool NameText::HasControlCharacter(std::string_view text)
 {
@@ -9,4 +17,63 @@ bool NameText::HasControlCharacter(std::string_view text)
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     });
+}
+
+std::optional<char32_t> NameText::FirstUnkeptCharacter(std::string_view text)
+{
+    if (tessara::ToCp932(text))
+        return std::nullopt;
+    const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (const char32_t c : whole.toUcs4()) {
+        if (!tessara::ToCp932(QString::fromUcs4(&c, 1).toStdString()))
+            return c;
+    }
+    return U'\uFFFD';  // text that is no UTF-8: its bytes read as the replacement character
+}
+
+namespace {
+
+// A character shown as itself in a message: one that prints and takes room.
+bool Visible(char32_t c)
+{
+    if (!QChar::isPrint(c))
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
+std::string NameText::Refusal(std::string_view field, std::string_view text)
+{
+    if (HasControlCharacter(text))
+        return std::string(field) + "に改行やタブなどの制御文字は使用できません。";
+    const std::optional<char32_t> unkept = FirstUnkeptCharacter(text);
+    if (!unkept)
+        return {};
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*unkept));
+    const std::string shown = Visible(*unkept) ? "「" + QString::fromUcs4(&*unkept, 1).toStdString() + "」" : "";
+    return std::string(field) + "に使用できない文字" + shown + "（" + code + "）が含まれています。";
+}
+
+std::string NameText::CutAndTrim(std::string_view text, std::size_t maxBytes)
+{
+    const std::string cut = tessara::CutToCp932Bytes(text, maxBytes);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto first = std::find_if_not(cut.begin(), cut.end(), blank);
+    const auto last = std::find_if_not(cut.rbegin(), std::make_reverse_iterator(first), blank).base();
+    return std::string(first, last);
+}
+
+void NameText::LimitEdit(QLineEdit& edit, std::size_t maxBytes)
+{
+    edit.setValidator(new Cp932Validator(maxBytes, &edit));
 }

@@ -5,8 +5,8 @@
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/ColorDialogService.h"
-#include "viewer/dialogs/Cp932Validator.h"
 #include "viewer/dialogs/DialogCaption.h"
+#include "viewer/dialogs/NameText.h"
 #include "viewer/grouppane/GroupEdits.h"
 
 #include <QDialogButtonBox>
@@ -30,11 +30,12 @@ QDialogButtonBox* OkCancel(QDialog* dialog)
     return buttons;
 }
 
-QLineEdit* Cp932Edit(QWidget* parent, const char* id)
+// An edit of a text kept in the model file in at most maxBytes of CP932.
+QLineEdit* Cp932Edit(QWidget* parent, const char* id, std::size_t maxBytes)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(id);
-    edit->setValidator(new Cp932Validator(edit));
+    NameText::LimitEdit(*edit, maxBytes);
     return edit;
 }
 
@@ -64,7 +65,7 @@ bool CheckName(QDialog* dialog, QLineEdit* edit, const std::vector<std::string>&
 CGroupRenameDlg::CGroupRenameDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("名称変更"));
-    m_nameEdit = Cp932Edit(this, "35101");
+    m_nameEdit = Cp932Edit(this, "35101", grouptree::kGroupNameBytes);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("点群グループ名："), m_nameEdit);
     auto* layout = new QVBoxLayout(this);
@@ -88,8 +89,8 @@ void CGroupRenameDlg::accept()
 CGroupPropDlg::CGroupPropDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("点群グループプロパティ"));
-    m_nameEdit = Cp932Edit(this, "35386");
-    m_remarkEdit = Cp932Edit(this, "35387");
+    m_nameEdit = Cp932Edit(this, "35386", grouptree::kGroupNameBytes);
+    m_remarkEdit = Cp932Edit(this, "35387", grouptree::kRemarkBytes);
     m_colourButton = new CColorButton(this);
     m_colourButton->setObjectName("35388");
     m_colourButton->setAutoDefault(false);

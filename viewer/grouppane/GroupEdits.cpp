@@ -7,16 +7,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace grouptree {
 
 NameCheck CheckNameAmong(const std::string& typed, const std::vector<std::string>& otherDisplayNames)
 {
     NameCheck check;
-    check.name = grouping::CutAndTrim(typed, kGroupNameBytes);
-    // A name with a tab or line break in it is no name either.
-    if (check.name.empty() || NameText::HasControlCharacter(check.name))
+    check.name = NameText::CutAndTrim(typed, kGroupNameBytes);
+    if (check.name.empty())
         check.problem = "グループ名を入力してください。";
+    else if (std::string refusal = NameText::Refusal("グループ名", check.name); !refusal.empty())
+        check.problem = std::move(refusal);
     else if (std::find(otherDisplayNames.begin(), otherDisplayNames.end(), check.name) != otherDisplayNames.end())
         check.problem = "\"" + check.name + "\" は既に存在しています。";  // the name is data, never a format
     return check;

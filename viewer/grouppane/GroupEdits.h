@@ -25,7 +25,8 @@ struct NameCheck {
 };
 
 // Checks a typed group name against the display names of the other groups; an
-// empty name or one holding a control character is refused as no name.
+// empty name, one holding a control character or one with a character CP932
+// cannot hold is refused, each in its own words.
 NameCheck CheckNameAmong(const std::string& typed, const std::vector<std::string>& otherDisplayNames);
 // The display names of every group with data but the one with id `self`.
 std::vector<std::string> OtherDisplayNames(const CModelDataMng& store, std::uint64_t self);

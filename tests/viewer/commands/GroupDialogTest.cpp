@@ -3,6 +3,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/CEditPCloudGroupDlg.h"
+#include "viewer/dialogs/BeepHook.h"
 #include "viewer/dialogs/DialogRunner.h"
 
 #include "tests/support/ModalDialog.h"
@@ -14,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -127,29 +131,34 @@ TEST_F(GroupDialogTest, TheCommandMovesTheSelectionIntoANewGroup)
 }
 
 // 点群グループ化 run for a selection, the real dialog: "X<TAB>Y<LF>Z" pasted into the
-// new group's name, then into its memo, is refused each time with the dialog's
-// message for a name it cannot take and the dialog stays open; one line typed
-// over each is taken into the new group.
+// new group's name, then into its memo, and a character the model file's CP932
+// cannot hold pasted into each, reach the edit whole and are refused each time in
+// words that say why (the character named by its code); the dialog stays open.
+// One line typed over each is taken into the new group.
 TEST_F(GroupDialogTest, APastedTabOrLineBreakInTheNameOrMemoIsRefusedAndTheDialogStaysOpen)
 {
     SelectTwoOfFourPoints(View());
-    const QString pasted = QStringLiteral("X\tY\nZ");
+    const QString tabbed = QStringLiteral("X\tY\nZ");
     struct Step {
         const char* edit;  // pasted into, then "kerb" or "north" typed over it
+        QString pasted;
         const char* typed;
         std::string box;
     } steps[] = {
-        {"35204", "kerb", "新規グループ名を入力してください。"},
-        {"35383", "north", "備考に改行やタブなどの制御文字は使用できません。"},
+        {"35204", tabbed, "kerb", "新規グループ名に改行やタブなどの制御文字は使用できません。"},
+        {"35204", QStringLiteral("kerb\U0001F6A7"), "kerb", "新規グループ名に使用できない文字「🚧」（U+1F6A7）が含まれています。"},
+        {"35383", tabbed, "north", "備考に改行やタブなどの制御文字は使用できません。"},
+        {"35383", QStringLiteral("north\u2028side"), "north", "備考に使用できない文字（U+2028）が含まれています。"},
     };
     std::vector<std::string> boxes;
     std::vector<bool> openAfterRefusal;
+    std::vector<QString> inEdit;
     ASSERT_TRUE(ActInModal<CEditPCloudGroupDlg>([&] { Run(kRegisterAsGroup); }, [&](CEditPCloudGroupDlg& dialog) {
         auto* ok = Control<QPushButton>(dialog, "1");
         for (const Step& step : steps) {
             auto* edit = Control<QLineEdit>(dialog, step.edit);
-            PasteInto(*edit, pasted);
-            EXPECT_EQ(edit->text(), pasted);
+            PasteInto(*edit, step.pasted);
+            inEdit.push_back(edit->text());
             const std::size_t before = Boxes().ShownBoxes().size();
             QTest::mouseClick(ok, Qt::LeftButton);
             openAfterRefusal.push_back(dialog.isVisible());
@@ -162,11 +171,53 @@ TEST_F(GroupDialogTest, APastedTabOrLineBreakInTheNameOrMemoIsRefusedAndTheDialo
             dialog.reject();
     }));
 
-    EXPECT_EQ(openAfterRefusal, (std::vector<bool>{true, true}));
-    EXPECT_EQ(boxes, (std::vector<std::string>{steps[0].box, steps[1].box}));
+    EXPECT_EQ(openAfterRefusal, (std::vector<bool>{true, true, true, true}));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(inEdit.at(i), steps[i].pasted) << i;
+        EXPECT_EQ(boxes.at(i), steps[i].box) << i;
+    }
     CModelDataMng& store = View().ModelStore();
     ASSERT_EQ(store.GetGroupCount(), 2);
     EXPECT_EQ(store.GetGroup(1)->m_name, "kerb");
     EXPECT_EQ(store.GetGroup(1)->m_memo, "north");
     EXPECT_EQ(store.GetGroup(1)->GetCloudPointSize(), 2);
+}
+
+// 点群グループ化, the real dialog: 300 characters pasted as the new group's name
+// and as its memo are cut in the edits, with a beep each, to the bytes the model
+// file keeps (260 and 255), never splitting a double-byte character; the new group
+// takes exactly the texts the edits showed.
+TEST_F(GroupDialogTest, ALongPastedNameOrMemoIsCutInTheEditAndKeptAsShown)
+{
+    SelectTwoOfFourPoints(View());
+    std::string name = "a", memo;
+    for (int i = 0; i < 299; ++i)
+        name += "亜";
+    for (int i = 0; i < 300; ++i)
+        memo += "m";
+    int beeps = 0;
+    const std::function<void()> previousBeep = BeepHook::Set([&] { ++beeps; });
+    QString shownName, shownMemo;
+    ASSERT_TRUE(ActInModal<CEditPCloudGroupDlg>([&] { Run(kRegisterAsGroup); }, [&](CEditPCloudGroupDlg& dialog) {
+        auto* nameEdit = Control<QLineEdit>(dialog, "35204");
+        auto* memoEdit = Control<QLineEdit>(dialog, "35383");
+        PasteInto(*nameEdit, QString::fromStdString(name));
+        PasteInto(*memoEdit, QString::fromStdString(memo));
+        shownName = nameEdit->text();
+        shownMemo = memoEdit->text();
+        QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.reject();
+    }));
+    BeepHook::Set(previousBeep);
+
+    EXPECT_EQ(beeps, 2);
+    // "a" and 129 double-byte characters: 259 bytes; the 130th would end at byte 261.
+    EXPECT_EQ(shownName.toStdString(), name.substr(0, 1 + 129 * std::string("亜").size()));
+    EXPECT_EQ(shownMemo, QString(255, 'm'));
+    EXPECT_TRUE(Boxes().ShownBoxes().empty());
+    CModelDataMng& store = View().ModelStore();
+    ASSERT_EQ(store.GetGroupCount(), 2);
+    EXPECT_EQ(store.GetGroup(1)->m_name, shownName.toStdString());
+    EXPECT_EQ(store.GetGroup(1)->m_memo, shownMemo.toStdString());
 }

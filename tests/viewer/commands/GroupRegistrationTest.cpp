@@ -57,11 +57,14 @@ TEST(GroupRegistration, NamesAreCutTrimmedAndCheckedAgainstDisplayNames)
     // A name with format characters is shown as typed.
     EXPECT_EQ(grouping::NewNameProblem("%s%n", {"%s%n"}), "\"%s%n\" は既に存在しています。");
     EXPECT_EQ(grouping::NewNameProblem("Grp", names), "");
-    // A pasted tab or line break inside makes no name, nor a memo.
-    EXPECT_EQ(grouping::NewNameProblem("X\tY\nZ", names), "新規グループ名を入力してください。");
-    EXPECT_EQ(grouping::NewNameProblem("a\x01b", names), "新規グループ名を入力してください。");
+    // A pasted tab or line break inside is refused in words, in a name as in a memo,
+    // and so is a character CP932 cannot hold.
+    EXPECT_EQ(grouping::NewNameProblem("X\tY\nZ", names), "新規グループ名に改行やタブなどの制御文字は使用できません。");
+    EXPECT_EQ(grouping::NewNameProblem("a\x01b", names), "新規グループ名に改行やタブなどの制御文字は使用できません。");
+    EXPECT_EQ(grouping::NewNameProblem("a\u0085b", names), "新規グループ名に使用できない文字（U+0085）が含まれています。");
     EXPECT_EQ(grouping::MemoProblem("X\tY\nZ"), "備考に改行やタブなどの制御文字は使用できません。");
-    EXPECT_EQ(grouping::MemoProblem("north side 漢"), "");
+    EXPECT_EQ(grouping::MemoProblem("café"), "備考に使用できない文字「é」（U+00E9）が含まれています。");
+    EXPECT_EQ(grouping::MemoProblem("north side 漢 ～ ① 髙"), "");
 }
 
 TEST(GroupRegistration, ListedGroupsHoldPointsOrTriangles)

@@ -3,6 +3,7 @@
 #include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "viewer/dialogs/ArrowPair.h"
+#include "viewer/dialogs/BeepHook.h"
 #include "viewer/dialogs/CColorAddDlg.h"
 #include "viewer/dialogs/CColorButton.h"
 #include "viewer/dialogs/CColorSettingDlg.h"
@@ -29,6 +30,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -360,33 +365,69 @@ TEST_F(GradationDialogs, RegisterDialogRefusesAnEmptyName)
 }
 
 // 登録 from the colour settings, the real name dialog: "X<TAB>Y<LF>Z" pasted as the
-// name is refused with the message for a missing name and the dialog stays open;
-// "XYZ" typed over it is registered and chosen.
+// name, then a name with a character CP932 cannot hold, reach the edit whole and
+// are refused in words that say why, the dialog staying open; "XYZ" typed over it
+// is registered and chosen.
 TEST_F(GradationDialogs, APastedTabOrLineBreakInTheRegisteredNameIsRefusedAndTheDialogStaysOpen)
 {
     CColorSettingDlg dlg(nullptr);
     ASSERT_TRUE(ShowOnUserSetting(dlg));
-    const QString pasted = QStringLiteral("X\tY\nZ");
-    bool openAfterRefusal = false;
-    QString inEdit;
+    const QString pasted[] = {QStringLiteral("X\tY\nZ"), QStringLiteral("X\U0001F308Z")};
+    std::vector<bool> openAfterRefusal;
+    std::vector<QString> inEdit;
     const auto registerButton = [&] { QTest::mouseClick(Id<QPushButton>(dlg, 35358), Qt::LeftButton); };  // 登録
     ASSERT_TRUE(ActInModal<CSettingRegisterDlg>(registerButton, [&](CSettingRegisterDlg& named) {
         auto* name = Id<QLineEdit>(named, 35369);
-        PasteInto(*name, pasted);
-        inEdit = name->text();
-        QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
-        openAfterRefusal = named.isVisible();
+        for (const QString& text : pasted) {
+            PasteInto(*name, text);
+            inEdit.push_back(name->text());
+            QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
+            openAfterRefusal.push_back(named.isVisible());
+        }
         name->selectAll();
         QTest::keyClicks(name, "XYZ");
         QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
         if (named.isVisible())
             named.reject();
     }));
-    EXPECT_EQ(inEdit, pasted);
-    EXPECT_TRUE(openAfterRefusal);
-    ASSERT_EQ(boxes->ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes->ShownBoxes()[0].text, "設定名を入力してください。");
+    EXPECT_EQ(inEdit, (std::vector<QString>{pasted[0], pasted[1]}));
+    EXPECT_EQ(openAfterRefusal, (std::vector<bool>{true, true}));
+    ASSERT_EQ(boxes->ShownBoxes().size(), 2u);
+    EXPECT_EQ(boxes->ShownBoxes()[0].text, "設定名に改行やタブなどの制御文字は使用できません。");
+    EXPECT_EQ(boxes->ShownBoxes()[1].text, "設定名に使用できない文字「🌈」（U+1F308）が含まれています。");
     EXPECT_EQ(Id<QComboBox>(dlg, 35357)->currentText(), "XYZ");
+}
+
+// 登録, the real name dialog: 300 characters pasted as the name are cut in the edit,
+// with a beep, to the 260 CP932 bytes the name keeps, never splitting a double-byte
+// character; the setting is registered under exactly the name shown, in the list
+// and in the profile.
+TEST_F(GradationDialogs, ALongPastedRegisteredNameIsCutInTheEditAndKeptAsShown)
+{
+    CColorSettingDlg dlg(nullptr);
+    ASSERT_TRUE(ShowOnUserSetting(dlg));
+    std::string pasted = "r";
+    for (int i = 0; i < 299; ++i)
+        pasted += "色";
+    int beeps = 0;
+    const std::function<void()> previousBeep = BeepHook::Set([&] { ++beeps; });
+    QString shown;
+    const auto registerButton = [&] { QTest::mouseClick(Id<QPushButton>(dlg, 35358), Qt::LeftButton); };  // 登録
+    ASSERT_TRUE(ActInModal<CSettingRegisterDlg>(registerButton, [&](CSettingRegisterDlg& named) {
+        auto* name = Id<QLineEdit>(named, 35369);
+        PasteInto(*name, QString::fromStdString(pasted));
+        shown = name->text();
+        QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
+        if (named.isVisible())
+            named.reject();
+    }));
+    BeepHook::Set(previousBeep);
+    // "r" and 129 double-byte characters: 259 bytes; the 130th would end at byte 261.
+    EXPECT_EQ(shown.toStdString(), pasted.substr(0, 1 + 129 * std::string("色").size()));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(boxes->ShownBoxes().empty());
+    EXPECT_EQ(Id<QComboBox>(dlg, 35357)->currentText(), shown);
+    EXPECT_EQ(profile.GetProfileString("SectionGradation", "Name1"), shown.toStdString());
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 // and pane are kept as a picture, and the view's pixels show a hidden group gone.
 // On the example site, deleting a group and undoing it leaves the tree open and
 // closed as the user left it. A name or remark pasted with a tab and a line break
-// is refused by the real dialogs, which stay open.
+// or a character CP932 cannot hold is refused in words by the real dialogs, which
+// stay open; one pasted too long is cut in the edit and kept as shown.
 #include "viewer/app/CMainFrame.h"
+#include "viewer/dialogs/BeepHook.h"
 #include "viewer/dialogs/DialogCaption.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/ScriptedColorDialogs.h"
@@ -595,28 +597,36 @@ TEST_F(GroupPaneRunTest, ThePropertiesDialogShowsItsCaptionWhole)
     EXPECT_EQ(Store().GetGroup(0)->m_name, "Site") << "cancelled";
 }
 
-// 名称変更 and グループプロパティ from the context menu, the real dialogs: "X<TAB>Y<LF>Z"
-// pasted into the name or the remark is refused with the message the dialog gives
-// a name it cannot take, the dialog stays open and the group keeps its name;
-// "XYZ" typed over it is taken, and the tree and the info pane show one line.
+// 名称変更 and グループプロパティ from the context menu, the real dialogs: a name or
+// remark pasted with a tab and a line break, or with a character the model file's
+// CP932 cannot hold (an emoji, U+2028, U+0085), reaches the edit whole and is
+// refused in words that say why, naming the character by its code; the dialog
+// stays open and the group keeps its name. "XYZ" typed over it is taken, and the
+// tree and the info pane show one line.
 TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
 {
     ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
     RefreshTree();
     const std::uint64_t site = GroupKey(0);
-    const QString pasted = QStringLiteral("X\tY\nZ");
+    const QString tabbed = QStringLiteral("X\tY\nZ");
+    const QString emoji = QStringLiteral("A\U0001F600B");
     struct Case {
         unsigned command;
         const char* edit;  // object name of the edit pasted into
+        QString pasted;
         std::string box;
         std::string name, remark;  // the group's, once "XYZ" is typed
     } cases[] = {
-        {grouppane::kGroupRename, "35101", "グループ名を入力してください。", "XYZ", ""},
-        {grouppane::kGroupProperty, "35386", "グループ名を入力してください。", "XYZ", ""},
-        {grouppane::kGroupProperty, "35387", "備考に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
+        {grouppane::kGroupRename, "35101", tabbed, "グループ名に改行やタブなどの制御文字は使用できません。", "XYZ", ""},
+        {grouppane::kGroupRename, "35101", emoji, "グループ名に使用できない文字「😀」（U+1F600）が含まれています。", "XYZ", ""},
+        {grouppane::kGroupRename, "35101", QStringLiteral("A\u2028B"), "グループ名に使用できない文字（U+2028）が含まれています。", "XYZ", ""},
+        {grouppane::kGroupProperty, "35386", tabbed, "グループ名に改行やタブなどの制御文字は使用できません。", "XYZ", ""},
+        {grouppane::kGroupProperty, "35386", QStringLiteral("A\u0085B"), "グループ名に使用できない文字（U+0085）が含まれています。", "XYZ", ""},
+        {grouppane::kGroupProperty, "35387", tabbed, "備考に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
+        {grouppane::kGroupProperty, "35387", emoji, "備考に使用できない文字「😀」（U+1F600）が含まれています。", "XYZ", "XYZ"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.edit);
+        SCOPED_TRACE(c.edit + (" " + c.box));
         ScriptedBoxes().Clear();
         ClickLabel({NodeKind::Group, site, 0});
         bool openAfterRefusal = false;
@@ -627,7 +637,7 @@ TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
             auto* edit = dialog.findChild<QLineEdit*>(c.edit);
             auto* ok = dialog.findChild<QPushButton*>("1");
             ASSERT_TRUE(edit != nullptr && ok != nullptr);
-            PasteInto(*edit, pasted);
+            PasteInto(*edit, c.pasted);
             inEdit = edit->text();
             QTest::mouseClick(ok, Qt::LeftButton);
             openAfterRefusal = dialog.isVisible() && dialog.result() != QDialog::Accepted;
@@ -639,7 +649,7 @@ TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
                 dialog.reject();
         });
         ASSERT_TRUE(seen);
-        EXPECT_EQ(inEdit, pasted) << "the paste reached the edit whole";
+        EXPECT_EQ(inEdit, c.pasted) << "the paste reached the edit whole";
         EXPECT_TRUE(openAfterRefusal);
         EXPECT_EQ(nameAfterRefusal, nameBefore);
         ASSERT_EQ(ScriptedBoxes().ShownBoxes().size(), 1u);
@@ -650,4 +660,72 @@ TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
         EXPECT_EQ(Item({NodeKind::Group, site, 0})->text(0).toStdString(), c.name + " (点群)");
         EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), c.name);
     }
+}
+
+// 名称変更 and グループプロパティ, the real dialogs: 300 characters pasted into the
+// name (260 bytes kept) or the remark (255) are cut in the edit itself, with a
+// beep, to what the model file keeps: a double-byte character that would cross
+// the limit goes whole, and text pasted into the middle of a name loses its own
+// end, not the name's. OK keeps exactly the text the edit shows.
+TEST_F(GroupPaneRunTest, ALongPastedNameIsCutInTheEditAndKeptAsShown)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    const std::uint64_t site = GroupKey(0);
+    const auto repeat = [](const char* piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        unsigned command;
+        const char* edit;
+        int cursor;          // where the paste goes into "Site"; -1: over the whole text
+        std::string pasted;  // 300 characters
+        std::string shown;
+        bool remark;
+    } cases[] = {
+        {grouppane::kGroupRename, "35101", -1, repeat("n", 300), repeat("n", 260), false},
+        {grouppane::kGroupRename, "35101", -1, "a" + repeat("亜", 299), "a" + repeat("亜", 129), false},
+        {grouppane::kGroupRename, "35101", 2, repeat("x", 300), "Si" + repeat("x", 256) + "te", false},
+        {grouppane::kGroupProperty, "35386", -1, repeat("測", 300), repeat("測", 130), false},
+        {grouppane::kGroupProperty, "35387", -1, "m" + repeat("点", 299), "m" + repeat("点", 127), true},
+    };
+    int beeps = 0;
+    const std::function<void()> previousBeep = BeepHook::Set([&] { ++beeps; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.edit << ", " << c.shown.size() << " bytes shown");
+        {
+            std::lock_guard lock(m_view->ViewMutex());
+            Store().GetGroup(0)->m_name = "Site";
+            Store().GetGroup(0)->m_memo = "Site";
+        }
+        RefreshTree();
+        ClickLabel({NodeKind::Group, site, 0});
+        ScriptedBoxes().Clear();
+        beeps = 0;
+        std::string shown;
+        const bool seen = ActInModal<QDialog>([&] { ChooseFromContextMenu(c.command); }, [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(c.edit);
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_TRUE(edit != nullptr && ok != nullptr);
+            if (c.cursor < 0) {
+                PasteInto(*edit, QString::fromStdString(c.pasted));
+            } else {
+                edit->setCursorPosition(c.cursor);
+                edit->insert(QString::fromStdString(c.pasted));
+            }
+            shown = edit->text().toStdString();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
+        EXPECT_EQ(c.remark ? Store().GetGroup(0)->m_memo : Store().GetGroup(0)->m_name, shown) << "kept as shown";
+    }
+    BeepHook::Set(previousBeep);
 }

@@ -315,14 +315,21 @@ TEST_F(GroupViewTest, DialogsRefuseBadNamesAndStayOpen)
             EXPECT_NE(rename.result(), QDialog::Accepted);
         }
     }
-    // A character outside CP932 never enters the edit.
-    int pos = 0;
-    QString text = QString::fromUtf8("a\xF0\x9F\x98\x80");
-    EXPECT_EQ(edit->validator()->validate(text, pos), QValidator::Invalid);
+    // A character outside CP932 enters the edit and OK names it.
+    edit->setText(QString::fromUtf8("a\xF0\x9F\x98\x80"));
+    EXPECT_EQ(edit->text().toStdString(), "a\xF0\x9F\x98\x80");
+    rename.setResult(0);
+    rename.accept();
+    EXPECT_NE(rename.result(), QDialog::Accepted);
+    EXPECT_EQ(Boxes().ShownBoxes().back().text, "グループ名に使用できない文字「😀」（U+1F600）が含まれています。");
 
+    // A remark longer than its 255 bytes is cut in the edit, a double-byte
+    // character across the limit whole, and kept as shown.
     CGroupPropDlg props(nullptr);
     props.SetValues({"Site", "", 0xFF, {}});
-    props.findChild<QLineEdit*>("35387")->setText(QString::fromStdString(std::string(254, 'm') + "漢"));
+    QLineEdit* remark = props.findChild<QLineEdit*>("35387");
+    remark->setText(QString::fromStdString(std::string(254, 'm') + "漢"));
+    EXPECT_EQ(remark->text().toStdString(), std::string(254, 'm'));
     props.accept();
     EXPECT_EQ(props.GetValues().remark, std::string(254, 'm'));
     EXPECT_EQ(props.GetValues().colour, 0xFFu);

@@ -234,6 +234,7 @@ void CModelViewerView::OnFileExport()
         if (const auto refused = std::find_if(existing.begin(), existing.end(), isProtected);
             refused != existing.end()) {
             tessara::RecordSaveFailure({tessara::SaveFailure::Kind::WriteProtected, 0, *refused});
+            tessara::Log("export to %s refused: %s is write-protected", path.c_str(), refused->c_str());
             Box(filetexts::SaveFailedText(*refused), tessara::MB_OK | tessara::MB_ICONHAND);
             suggested = path;
             continue;

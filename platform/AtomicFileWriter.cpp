@@ -176,11 +176,10 @@ bool KeepReplacedFile(int fd, const ReplacedFile& replaced)
     if (::fstat(fd, &made) == 0 && (made.st_uid != replaced.owner || made.st_gid != replaced.group)) {
         // Only root gives a file away; a user may still give it a group of theirs.
         // What cannot be set stays this user's, as with any new file. Set before the
-        // mode, which a change of owner would cut of its set-id bits.
-        if (::fchown(fd, replaced.owner, replaced.group) != 0 && made.st_gid != replaced.group) {
-            if (::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
-                // Not one of this user's groups: the file takes the user's.
-            }
+        // mode, since a change of owner clears the set-id bits.
+        if (::fchown(fd, replaced.owner, replaced.group) != 0 && made.st_gid != replaced.group &&
+            ::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
+            // Not one of this user's groups: the new file keeps the user's.
         }
     }
     return ::fchmod(fd, replaced.mode) == 0;

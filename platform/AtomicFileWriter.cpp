@@ -3,6 +3,7 @@
 #include "platform/ProcessIdentity.h"
 #include "platform/UniqueFd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -85,6 +86,27 @@ std::optional<ProcessIdentity> TemporaryWriter(std::string_view name)
 }
 
 thread_local SaveFailure t_lastFailure;
+thread_local bool t_keepProtected = false;
+
+// Whether the user is a member of the group gid.
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// ReadOnlyByMode for a file already looked at.
+bool ModeGivesNoWrite(const struct stat& info)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
+    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) == 0;
+    return (info.st_mode & S_IWOTH) == 0;
+}
 
 std::atomic<SaveStepHook> g_saveStepHook{nullptr};
 std::atomic<std::uint64_t> g_saveStepIndex{0};
@@ -119,6 +141,7 @@ std::string SaveFailureReason(const SaveFailure& failure)
     case SaveFailure::Kind::None: return "no failure";
     case SaveFailure::Kind::NotRegularFile: return "the target exists and is not a regular file";
     case SaveFailure::Kind::BadLink: return "the target is a link that names no regular file";
+    case SaveFailure::Kind::WriteProtected: return "the file is write-protected (its mode gives no write permission)";
     case SaveFailure::Kind::System: break;
     }
     return std::strerror(failure.error);
@@ -141,9 +164,40 @@ std::nullopt_t Record(const std::string& path, SaveFailure::Kind kind, int error
 
 } // namespace
 
-std::optional<std::string> ReplaceableTarget(const std::string& path, int* existingMode)
+bool ReadOnlyByMode(const std::string& path)
 {
-    if (existingMode) *existingMode = -1;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ModeGivesNoWrite(info);
+}
+
+bool KeepReplacedFile(int fd, const ReplacedFile& replaced)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && (made.st_uid != replaced.owner || made.st_gid != replaced.group)) {
+        // Only root gives a file away; a user may still give it a group of theirs.
+        // What cannot be set stays this user's, as with any new file. Set before the
+        // mode, since a change of owner clears the set-id bits.
+        if (::fchown(fd, replaced.owner, replaced.group) != 0 && made.st_gid != replaced.group &&
+            ::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
+            // Not one of this user's groups: the new file keeps the user's.
+        }
+    }
+    return ::fchmod(fd, replaced.mode) == 0;
+}
+
+ProtectedFilesKept::ProtectedFilesKept() : m_previous(t_keepProtected)
+{
+    t_keepProtected = true;
+}
+
+ProtectedFilesKept::~ProtectedFilesKept()
+{
+    t_keepProtected = m_previous;
+}
+
+std::optional<std::string> ReplaceableTarget(const std::string& path, std::optional<ReplacedFile>* replaced)
+{
+    if (replaced) replaced->reset();
     struct stat target {};
     if (::lstat(path.c_str(), &target) != 0) {
         if (errno == ENOENT) return path;
@@ -161,7 +215,8 @@ std::optional<std::string> ReplaceableTarget(const std::string& path, int* exist
     } else if (!S_ISREG(target.st_mode)) {
         return Record(path, SaveFailure::Kind::NotRegularFile, 0);
     }
-    if (existingMode) *existingMode = static_cast<int>(target.st_mode & 07777);
+    if (t_keepProtected && ModeGivesNoWrite(target)) return Record(path, SaveFailure::Kind::WriteProtected, 0);
+    if (replaced) *replaced = ReplacedFile{target.st_mode & 07777, target.st_uid, target.st_gid};
     return resolved;
 }
 
@@ -240,21 +295,22 @@ bool AtomicFileWriter::Open()
     // folder in the target's place is no file to open either, but the writing goes
     // on until the commit refuses it, as when the disk fails: callers that tell a
     // failed open from a failed write keep telling it as before.
-    int existingMode = -1;
+    std::optional<ReplacedFile> replaced;
     struct stat existing {};
     const bool folder = ::lstat(m_targetPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
-    const std::optional<std::string> target = folder ? m_targetPath : ReplaceableTarget(m_targetPath, &existingMode);
+    const std::optional<std::string> target = folder ? m_targetPath : ReplaceableTarget(m_targetPath, &replaced);
     if (!target) {
         m_failure = t_lastFailure;
         m_failed = true;
         return false;
     }
     m_writePath = *target;
+    m_keepProtected = t_keepProtected;
     // What a killed save left here goes first, so saves cut short never pile up.
     RemoveEndedTemporaries(ParentFolder(m_writePath));
     // A hidden sibling: a save stopped half-way (the process killed) leaves nothing in
     // the folder that a user would take for one of their files. Made as any new file
-    // is (0666 less the umask); a replaced file's mode is kept.
+    // is (0666 less the umask); a replaced file's mode, owner and group are kept.
     m_appended = m_writebackStart = 0;
     int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
@@ -282,9 +338,7 @@ bool AtomicFileWriter::Open()
     if (m_fd < 0) {
         return Refuse(SaveFailure::Kind::System, error);
     }
-    if (existingMode >= 0) {
-        ::fchmod(m_fd, static_cast<mode_t>(existingMode));
-    }
+    if (replaced) KeepReplacedFile(m_fd, *replaced);
     return true;
 }
 
@@ -367,11 +421,18 @@ bool AtomicFileWriter::Finish(bool sync)
         Discard();
         return Refuse(SaveFailure::Kind::System, error);
     }
-    // Whatever took the target's place meanwhile is left alone unless it is a file.
+    // Whatever took the target's place meanwhile is left alone unless it is a file,
+    // and so is a file protected meanwhile where protected files are kept.
     struct stat target {};
-    if (::lstat(m_writePath.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-        Discard();
-        return Refuse(SaveFailure::Kind::NotRegularFile, 0);
+    if (::lstat(m_writePath.c_str(), &target) == 0) {
+        if (!S_ISREG(target.st_mode)) {
+            Discard();
+            return Refuse(SaveFailure::Kind::NotRegularFile, 0);
+        }
+        if (m_keepProtected && ModeGivesNoWrite(target)) {
+            Discard();
+            return Refuse(SaveFailure::Kind::WriteProtected, 0);
+        }
     }
     BeforeStep(SaveStep::Rename);
     if (::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) {

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace tessara {
 
 // Why the last atomic save of this thread failed: the target path as the caller named
 // it, the kind and, for system errors, errno.
 struct SaveFailure {
-    enum class Kind { None, NotRegularFile, BadLink, System };
+    enum class Kind { None, NotRegularFile, BadLink, WriteProtected, System };
     Kind kind = Kind::None;
     int error = 0;
     std::string path;
@@ -28,11 +29,49 @@ std::string SaveFailureNote(const SaveFailure& failure);
 // from elsewhere (a program of ours that wrote the file for them).
 void RecordSaveFailure(const SaveFailure& failure);
 
+// Whether the mode of the regular file at path (a link followed) gives this user no
+// write permission: the owner's bit for its owner and for root (who may write
+// anything, but a file its owner made read-only is meant to stay so), the group's bit
+// for a member of its group, the others' bit for everyone else. False when there is
+// no such file. The one rule by which a file counts as protected by its user.
+bool ReadOnlyByMode(const std::string& path);
+
+// What a save keeps of the regular file it replaces.
+struct ReplacedFile {
+    mode_t mode = 0;   // the permission bits
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+// Gives the new file open as fd what it keeps of the file it replaces: the owner and
+// the group where this process may set them (root both; another user the group when
+// it is one of theirs, else the file stays theirs), then the mode. False when the
+// mode could not be set.
+bool KeepReplacedFile(int fd, const ReplacedFile& replaced);
+
 // Where a file saved under path lands: path itself when nothing or a regular file is
-// there, the regular file a link at path names. nullopt for anything else, with the
-// reason in LastSaveFailure(). *existingMode gets the mode of the file replaced, or
-// -1 when there is none.
-std::optional<std::string> ReplaceableTarget(const std::string& path, int* existingMode = nullptr);
+// there, the regular file a link at path names. nullopt for anything else, and for a
+// protected file (ReadOnlyByMode) while this thread keeps protected files
+// (ProtectedFilesKept), with the reason in LastSaveFailure(). *replaced gets what the
+// save keeps of the file there, nullopt when there is none.
+std::optional<std::string> ReplaceableTarget(const std::string& path,
+                                             std::optional<ReplacedFile>* replaced = nullptr);
+
+// While one lives on a thread, the saves that thread starts never replace a file the
+// user protected (ReadOnlyByMode): AtomicFileWriter::Open and RenameOver refuse it
+// (Kind::WriteProtected), and a writer opened meanwhile looks again just before its
+// rename, so a file protected while it was written stays too. The exports, whose
+// targets the user chose, save under one; the other saves (the profile, which keeps a
+// read-only file by its own rule, scratch copies, the host's files) do not.
+class ProtectedFilesKept {
+public:
+    ProtectedFilesKept();
+    ~ProtectedFilesKept();
+    ProtectedFilesKept(const ProtectedFilesKept&) = delete;
+    ProtectedFilesKept& operator=(const ProtectedFilesKept&) = delete;
+
+private:
+    bool m_previous;
+};
 
 // A hidden name beside target for a temporary file of this process:
 // ".<name>.~tmp<pid>-<start ticks>-XXXXXX" (see ProcessIdentity), with six random
@@ -63,7 +102,8 @@ std::size_t RemoveEndedTemporaries(const std::string& folder);
 // FIFO, a device, a socket) is refused at Open(), a folder at Commit(). A symbolic link is
 // followed to the regular file it names, which is replaced (the link stays a link); a
 // link that names nothing or something other than a regular file is refused. A new
-// file gets 0666 less the umask, a replaced one keeps its mode.
+// file gets 0666 less the umask; a replaced one keeps its mode, and its owner and group
+// where this process may set them (KeepReplacedFile).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string targetPath);
@@ -112,6 +152,7 @@ private:
     bool m_failed = false;
     std::uint64_t m_appended = 0;         // bytes appended at the end
     std::uint64_t m_writebackStart = 0;   // where the next StartWriteback begins
+    bool m_keepProtected = false;         // opened while its thread kept protected files
 };
 
 // The steps of every atomic save in this process, in order, for tests that stop a

@@ -319,14 +319,17 @@ bool CopyFileOver(const std::string& from, const std::string& to)
 bool RenameOver(const std::string& from, const std::string& to)
 {
     // As every save: only a regular file is replaced, a link's file in its place,
-    // and it keeps its mode.
-    int existingMode = -1;
-    const std::optional<std::string> target = ReplaceableTarget(to, &existingMode);
+    // and it keeps its mode, owner and group.
+    std::optional<ReplacedFile> replaced;
+    const std::optional<std::string> target = ReplaceableTarget(to, &replaced);
     if (!target) {
         return false;
     }
-    if (existingMode >= 0 && ::chmod(from.c_str(), static_cast<mode_t>(existingMode)) != 0) {
-        return false;
+    if (replaced) {
+        const UniqueFd moved(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!moved.Valid() || !KeepReplacedFile(moved.Get(), *replaced)) {
+            return false;
+        }
     }
     if (::rename(from.c_str(), target->c_str()) == 0) {
         return true;

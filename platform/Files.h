@@ -73,8 +73,9 @@ bool CopyFileOver(const std::string& from, const std::string& to);
 
 // Moves from to to, replacing to; works across file systems by copying. False leaves
 // both as they were (but for from's mode). As with AtomicFileWriter, only a regular
-// file at to is replaced (a link's file in its place), and it keeps its mode; anything
-// else there is refused.
+// file at to is replaced (a link's file in its place), and it keeps its mode, owner and
+// group (KeepReplacedFile); anything else there is refused, and so is a protected file
+// while the thread keeps them (ProtectedFilesKept).
 bool RenameOver(const std::string& from, const std::string& to);
 
 // Bytes available to the user on the file system holding path (statvfs).

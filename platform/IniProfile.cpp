@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,31 +60,6 @@ std::string MoveAside(const std::string& path)
         return {};
     }
     return {};
-}
-
-// Whether the user is a member of the group gid.
-bool InGroup(gid_t gid)
-{
-    if (::getegid() == gid) return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0) return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
-}
-
-// Whether the mode of the regular file at path gives this user no write permission:
-// the owner's bit for its owner and for root (who may write anything, but a file its
-// owner made read-only is meant to stay so), the group's bit for a member of its
-// group, the others' bit for everyone else. False when there is no such file.
-bool ReadOnlyByMode(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const uid_t user = ::geteuid();
-    if (user == 0 || user == info.st_uid) return (info.st_mode & S_IWUSR) == 0;
-    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) == 0;
-    return (info.st_mode & S_IWOTH) == 0;
 }
 
 std::string DamagedText(const std::string& path)

@@ -19,6 +19,7 @@ int ToolExitStatus(const SaveFailure& failure)
     case SaveFailure::Kind::None: return kToolExitFailed;
     case SaveFailure::Kind::NotRegularFile: return kNotRegularFile;
     case SaveFailure::Kind::BadLink: return kBadLink;
+    case SaveFailure::Kind::WriteProtected: return kNoPermission;
     case SaveFailure::Kind::System: break;
     }
     switch (failure.error) {

@@ -1,17 +1,24 @@
 // Saves and reads of names that are not regular files: FIFOs, sockets, folders, links.
 #include "platform/Files.h"
+#include "platform/UniqueFd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tessara {
 namespace {
@@ -63,6 +70,23 @@ protected:
     {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+    }
+    static std::pair<uid_t, gid_t> OwnerOf(const std::string& path)
+    {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? std::pair{info.st_uid, info.st_gid} : std::pair{~uid_t{}, ~gid_t{}};
+    }
+    // A file of the given bytes, mode and owner (the owner changed only when given).
+    std::string File(const std::string& name, const std::string& bytes, mode_t mode,
+                     std::optional<std::pair<uid_t, gid_t>> owner = std::nullopt)
+    {
+        const std::string path = m_dir + name;
+        EXPECT_TRUE(AtomicWriteFile(path, bytes));
+        if (owner) {
+            EXPECT_EQ(::chown(path.c_str(), owner->first, owner->second), 0);
+        }
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        return path;
     }
 
     std::string m_dir;
@@ -163,6 +187,175 @@ TEST_F(OddPathsTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
     EXPECT_TRUE(AtomicWriteFile(kept, "new"));
     EXPECT_EQ(ModeOf(kept), 0644u);
     ::umask(previous);
+}
+
+// The ways a save replaces a file: written whole, copied from another file, and a
+// finished file moved into its place.
+struct Replacement {
+    const char* name;
+    bool (*replace)(const std::string& folder, const std::string& target);
+};
+bool WriteOver(const std::string&, const std::string& target) { return AtomicWriteFile(target, "new"); }
+bool CopyOver(const std::string& folder, const std::string& target)
+{
+    return AtomicWriteFile(folder + "source", "new") && CopyFileOver(folder + "source", target);
+}
+bool MoveOver(const std::string& folder, const std::string& target)
+{
+    return AtomicWriteFile(folder + "source", "new") && RenameOver(folder + "source", target);
+}
+constexpr Replacement kReplacements[] = {{"write", &WriteOver}, {"copy", &CopyOver}, {"move", &MoveOver}};
+
+// Root replacing another user's file gives the new file that user and group, and the
+// mode with its set-group-id bit; so through a link.
+TEST_F(OddPathsTest, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    for (const Replacement& r : kReplacements) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (throughLink ? " through a link" : ""));
+            const std::string path = File("theirs", "old", 02640, std::pair{uid_t{4321}, gid_t{4322}});
+            const std::string target = throughLink ? Link("link", path) : path;
+            ASSERT_TRUE(r.replace(m_dir, target));
+            EXPECT_EQ(ReadWholeFile(path), "new");
+            EXPECT_EQ(OwnerOf(path), (std::pair{uid_t{4321}, gid_t{4322}}));
+            EXPECT_EQ(ModeOf(path), 02640u);
+            EXPECT_EQ(TypeOf(target), throughLink ? S_IFLNK : S_IFREG);
+            std::filesystem::remove_all(m_dir);
+            ASSERT_TRUE(std::filesystem::create_directory(m_dir));
+        }
+    }
+}
+
+// A user who may not give a file away replaces another user's file (open to all,
+// in a folder open to all) without a word: the file becomes theirs, keeps the group
+// where it is one of theirs, and takes the user's own group where it is not.
+TEST_F(OddPathsTest, AUserWhoCannotGiveAFileAwayStillReplacesItAndKeepsTheGroupWhereAllowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two other users";
+    // A folder every user may enter and write; the private temporary folder is not.
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/tessara-odd-owners-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern + "/";
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    struct Case {
+        gid_t group;     // the replaced file's group
+        gid_t expected;  // the new file's
+    };
+    // The user is 4321 of group 4321 and also a member of 4323, not of 4324.
+    for (const Case c : {Case{4323, 4323}, Case{4324, 4321}}) {
+        for (const Replacement& r : kReplacements) {
+            SCOPED_TRACE(std::string(r.name) + " group " + std::to_string(c.group));
+            const std::string path = folder + "theirs";
+            ASSERT_TRUE(AtomicWriteFile(path, "old"));
+            ASSERT_EQ(::chown(path.c_str(), 4322, c.group), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const gid_t groups[] = {4323};
+                if (::setgroups(1, groups) != 0 || ::setresgid(4321, 4321, 4321) != 0 ||
+                    ::setresuid(4321, 4321, 4321) != 0) {
+                    ::_exit(2);
+                }
+                ::_exit(r.replace(folder, path) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(ReadWholeFile(path), "new");
+            EXPECT_EQ(OwnerOf(path), (std::pair{uid_t{4321}, c.expected}));
+            EXPECT_EQ(ModeOf(path), 0666u);
+            ::unlink(path.c_str());
+            ::unlink((folder + "source").c_str());
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// Where the saves of a thread keep protected files, a file whose mode gives the user
+// no write permission (for root: none for its owner) is refused by every way of
+// replacing it, also through a link, and stays as it was, with nothing left beside
+// it. Other saves replace it, keeping its mode, as ever.
+TEST_F(OddPathsTest, WhereProtectedFilesAreKeptAProtectedFileIsRefusedAndStaysAsItWas)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        std::optional<std::pair<uid_t, gid_t>> owner;
+        bool refused;
+    };
+    std::vector<Case> cases = {{"own 0444", 0444, std::nullopt, true},
+                               {"own 0400", 0400, std::nullopt, true},
+                               {"own 0644", 0644, std::nullopt, false},
+                               {"own 0664", 0664, std::nullopt, false}};
+    if (root) {
+        cases.push_back({"another's 0444", 0444, std::pair{uid_t{4321}, gid_t{4321}}, true});
+        cases.push_back({"another's 0644", 0644, std::pair{uid_t{4321}, gid_t{4321}}, false});
+        cases.push_back({"another's 0466", 0466, std::pair{uid_t{4321}, gid_t{4321}}, true});
+    }
+    for (const Case& c : cases) {
+        for (const Replacement& r : kReplacements) {
+            for (const bool throughLink : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " " + r.name + (throughLink ? " through a link" : ""));
+                const std::string path = File("file", "old", c.mode, c.owner);
+                const std::string target = throughLink ? Link("link", path) : path;
+                const std::pair<uid_t, gid_t> owner = OwnerOf(path);
+                {
+                    const ProtectedFilesKept keep;
+                    ResetLastSaveFailure();
+                    EXPECT_EQ(r.replace(m_dir, target), !c.refused);
+                }
+                EXPECT_EQ(ModeOf(path), c.mode);
+                EXPECT_EQ(OwnerOf(path), owner);
+                if (c.refused) {
+                    EXPECT_EQ(LastSaveFailure().kind, SaveFailure::Kind::WriteProtected);
+                    EXPECT_EQ(LastSaveFailure().path, target);
+                    EXPECT_EQ(ReadWholeFile(path), "old");
+                    std::vector<std::string> left = {"file"};
+                    if (throughLink) left.push_back("link");
+                    if (r.replace != &WriteOver) left.push_back("source");
+                    std::sort(left.begin(), left.end());
+                    const UniqueFd folder(::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                    std::vector<std::string> names = FolderEntries(folder.Get());
+                    std::sort(names.begin(), names.end());
+                    EXPECT_EQ(names, left) << "nothing is left beside the file";
+                    // Outside the scope the same file is replaced.
+                    EXPECT_TRUE(r.replace(m_dir, target));
+                    EXPECT_EQ(ModeOf(path), c.mode);
+                }
+                EXPECT_EQ(ReadWholeFile(path), "new");
+                std::filesystem::remove_all(m_dir);
+                ASSERT_TRUE(std::filesystem::create_directory(m_dir));
+            }
+        }
+    }
+}
+
+// A file protected while its new bytes are written is refused at the commit, where
+// the writer was opened keeping protected files, whichever thread commits.
+TEST_F(OddPathsTest, AFileProtectedWhileItIsWrittenIsRefusedAtTheCommit)
+{
+    const std::string path = File("file", "old", 0644);
+    std::optional<AtomicFileWriter> writer;
+    {
+        const ProtectedFilesKept keep;
+        writer.emplace(path);
+        ASSERT_TRUE(writer->Open());
+    }
+    ASSERT_TRUE(writer->Write("new"));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ResetLastSaveFailure();
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return writer->Commit(); }).get());
+    EXPECT_EQ(writer->Failure().kind, SaveFailure::Kind::WriteProtected);
+    EXPECT_EQ(writer->Failure().path, path);
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_EQ(ModeOf(path), 0444u);
+    const UniqueFd folder(::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(FolderEntries(folder.Get()), std::vector<std::string>{"file"});
 }
 
 // Reads take regular files only: a FIFO is never waited for, and a link to a device

@@ -321,6 +321,27 @@ TEST(IniProfileTest, AWrittenFileKeepsItsModeAndANewOneTakesTheUsualMode)
     std::filesystem::remove_all(folder);
 }
 
+// Root writing a profile of another user keeps it that user's, with its group.
+TEST(IniProfileTest, AWrittenFileOfAnotherUserKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const std::string folder = TempFolder() + "profile-owner-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    const std::string path = folder + "/QuonEditorView.ini";
+    ASSERT_TRUE(IniProfile::AtPath(path)->WriteProfileInt("SectionGlView", "ViewPointSize", 1));
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const auto profile = IniProfile::AtPath(path);
+    ASSERT_TRUE(profile->WriteProfileInt("SectionGlView", "ViewPointSize", 2));
+    EXPECT_EQ(IniProfile::AtPath(path)->GetProfileInt("SectionGlView", "ViewPointSize", 0), 2);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(RecentFileListTest, KeepsFourNewestFirstWithoutDuplicates)
 {
     MemoryProfile profile;

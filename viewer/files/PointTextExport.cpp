@@ -77,6 +77,13 @@ std::int64_t ShownPoints(const CModelDataMng& store)
     return total;
 }
 
+// The log line of a file that could not be created or written, with the reason the
+// writer left on this thread.
+void LogFailure(const char* what, const std::string& path)
+{
+    tessara::Log("cannot %s %s%s", what, path.c_str(), tessara::SaveFailureNote(tessara::LastSaveFailure()).c_str());
+}
+
 }  // namespace
 
 std::string MakeNumberedFileName(const std::string& path, std::int64_t number)
@@ -100,7 +107,7 @@ int WriteSurveyPointText(const CModelDataMng& store, const MTRX& toSurvey, const
     if (path.empty() || AllPoints(store) <= 0) return 0;
     BufferedFileWriter out(path);
     if (!out.Open()) {
-        tessara::Log("cannot create %s", path.c_str());
+        LogFailure("create", path);
         return 0;
     }
     out.Append("G00,04,,\r\nZ01,1,\r\nA00,\r\n");
@@ -131,7 +138,7 @@ int WriteSurveyPointText(const CModelDataMng& store, const MTRX& toSurvey, const
     }
     out.Append("A99,\r\nG99\t,\r\n");
     if (!out.Commit()) {
-        tessara::Log("cannot write %s", path.c_str());
+        LogFailure("write", path);
         return 0;
     }
     return 1;
@@ -154,7 +161,7 @@ int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const 
     const auto finish = [&]() -> bool {
         if (!out) return true;
         const bool ok = out->Commit();
-        if (!ok) tessara::Log("cannot write %s", current.c_str());
+        if (!ok) LogFailure("write", current);
         out.reset();
         return ok;
     };
@@ -165,7 +172,7 @@ int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const 
         out = std::make_unique<BufferedFileWriter>(current);
         pointsInFile = 0;
         if (!out->Open()) {
-            tessara::Log("cannot create %s", current.c_str());
+            LogFailure("create", current);
             out.reset();
             return false;
         }
@@ -208,7 +215,7 @@ int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const 
             line.append(kCrLf);
             out->Append(line);
             if (!out->Ok()) {
-                tessara::Log("cannot write %s", current.c_str());
+                LogFailure("write", current);
                 return 0;
             }
         }

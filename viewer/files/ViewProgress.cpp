@@ -51,6 +51,7 @@ std::string ReasonText(const tessara::SaveFailure& failure)
     using Kind = tessara::SaveFailure::Kind;
     if (failure.kind == Kind::NotRegularFile) return "保存先は通常のファイルではありません。";
     if (failure.kind == Kind::BadLink) return "保存先のリンクが通常のファイルを指していません。";
+    if (failure.kind == Kind::WriteProtected) return kWriteProtected;
     switch (failure.error) {
     case ENOSPC:
     case EDQUOT: return kNoDiskSpace;

@@ -41,6 +41,8 @@ inline constexpr const char* kIdle = "準備完了";
 inline constexpr const char* kBusy = "データの適正処理を行っています\nしばらく待って処理を実行してください。";
 inline constexpr const char* kNoDiskSpace = "ディスクの空き容量が不足しています。";
 inline constexpr const char* kSaveFailed = "ファイルの保存に失敗しました。";
+// The reason a save gives for a file whose mode gives the user no write permission.
+inline constexpr const char* kWriteProtected = "ファイルは書き込みが禁止されているため、上書きできません。";
 inline constexpr const char* kOpenFailed = "ファイルを開くことができませんでした\nデータが破損している可能性があります";
 inline constexpr const char* kUndoRunning = "一つ前の操作を元に戻しています・・しばらくお待ちください";
 inline constexpr const char* kUndoDone = "処理完了（元に戻す）";

@@ -228,6 +228,17 @@ void CModelViewerView::OnFileExport()
                                 (m_settings.lasSplitMode == 2 && m_settings.lasCountLimit > 0);
         const bool numbered = splitLimit && (parts.lower == ".las" || parts.lower == ".xyz");
         const std::vector<std::string> existing = exportfile::ExistingTargets(path, numbered);
+        // A file the user protected is never replaced: no question is asked about
+        // it, the box says which and why, and the dialog comes back with the name.
+        const auto isProtected = [](const std::string& file) { return tessara::ReadOnlyByMode(file); };
+        if (const auto refused = std::find_if(existing.begin(), existing.end(), isProtected);
+            refused != existing.end()) {
+            tessara::RecordSaveFailure({tessara::SaveFailure::Kind::WriteProtected, 0, *refused});
+            tessara::Log("export to %s refused: %s is write-protected", path.c_str(), refused->c_str());
+            Box(filetexts::SaveFailedText(*refused), tessara::MB_OK | tessara::MB_ICONHAND);
+            suggested = path;
+            continue;
+        }
         if (!existing.empty() && Box(exportfile::OverwriteQuestion(existing.front()),
                                      tessara::MB_YESNO | tessara::MB_ICONWARNING) != tessara::IDYES) {
             suggested = path;
@@ -245,6 +256,9 @@ int CModelViewerView::SaveFile(std::string path)
         return 0;
     }
     CancelRefinement();
+    // The user chose the target: a file they protected stays as it is, even when it
+    // was protected after the question.
+    const tessara::ProtectedFilesKept keepProtected;
     const PathParts parts = SplitPath(path);
     const std::string shown = "[" + parts.name + parts.extension + "]";
     const std::string saving = "ファイルを保存しています・・・" + shown;

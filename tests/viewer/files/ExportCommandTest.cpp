@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -57,6 +58,19 @@ constexpr int kTriangles = 2 * (kSide - 1) * (kSide - 1);  // 32
 constexpr int kCadVertices = 5;                           // a square and its middle
 constexpr int kCadTriangles = 4;
 constexpr const char* kSaveFailed = "ファイルの保存に失敗しました。";
+
+// The one box for a file the user protected.
+std::string Refusal(const std::string& path)
+{
+    return std::string(kSaveFailed) + "\n" + path + "\nファイルは書き込みが禁止されているため、上書きできません。";
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
 
 class ExportCommandTest : public ScratchFolderTest {
 protected:
@@ -140,6 +154,25 @@ protected:
             v.filterIndex = filter;
             return tessara::IDOK;
         });
+    }
+    // The save dialog answers with the name once; when it comes back, it is cancelled.
+    void TypeOnce(const std::string& name, int filter = 0)
+    {
+        auto runs = std::make_shared<int>(0);
+        (*m_script)->Answer<ExportFileDlg>([name, filter, runs](ExportFileDlg::Values& v) {
+            v.fileName = name;
+            v.filterIndex = filter;
+            return ++*runs == 1 ? tessara::IDOK : tessara::IDCANCEL;
+        });
+    }
+    // The names the save dialog was opened with, in order.
+    std::vector<std::string> DialogNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& call : (*m_script)->Calls())
+            if (const auto* values = std::any_cast<ExportFileDlg::Values>(&call.valuesIn))
+                names.push_back(values->fileName);
+        return names;
     }
     std::vector<std::string> BoxTexts() const
     {
@@ -346,6 +379,77 @@ TEST_P(ExportFormatTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUsualMode)
         EXPECT_EQ(modeOf(), mode);
         EXPECT_EQ(Names(m_work), std::vector<std::string>{c.file}) << "no temporary file is left";
     }
+}
+
+// A file the user made read-only is refused by every format before any question:
+// one box names it and says why, the dialog comes back with the name, and the file
+// stays as it was, with nothing left beside it.
+TEST_P(ExportFormatTest, AProtectedFileIsRefusedBeforeAnyQuestionAndStaysAsItWas)
+{
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    const std::string path = m_work + c.file;
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    TypeOnce(c.typed, c.filter);
+    Run(kExport);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Refusal(path)});
+    EXPECT_EQ(m_boxes->ShownBoxes().front().flags & tessara::MB_ICONHAND, unsigned(tessara::MB_ICONHAND));
+    const std::vector<std::string> asked = DialogNames();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], path) << "asked again with the name";
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(m_work), std::vector<std::string>{c.file});
+}
+
+// A file made read-only after the user agreed to replace it (while the question was
+// open) is still refused when the export writes: one box after the question names
+// it and says why, nothing says it was saved, and the file stays as it was.
+TEST_P(ExportFormatTest, AFileProtectedAfterTheQuestionIsRefusedWhenWritten)
+{
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    const std::string path = m_work + c.file;
+    std::ofstream(path) << "old";
+    const std::string question = "[" + std::string(c.file) + "] は既に存在します。\n上書きしますか？";
+    m_boxes->SetWhileOpen([&](const tessara::ScriptedMessageBoxes::Shown& box) {
+        if (box.text == question) ::chmod(path.c_str(), 0444);
+    });
+    m_boxes->QueueAnswer(tessara::IDYES);
+    TypeOnce(c.typed, c.filter);
+    Run(kExport);
+    m_boxes->SetWhileOpen(nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, Refusal(path)}));
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(m_work), std::vector<std::string>{c.file}) << "no temporary file is left";
+}
+
+// Root replacing a file of another user (after the question) gives the new file that
+// user and group, and the mode it had.
+TEST_P(ExportFormatTest, AReplacedFileOfAnotherOwnerKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    const std::string path = m_work + c.file;
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    m_boxes->QueueAnswer(tessara::IDYES);
+    TypeOnce(c.typed, c.filter);
+    Run(kExport);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "[" + std::string(c.file) + "] は既に存在します。\n上書きしますか？");
+    for (const std::string& text : texts) EXPECT_EQ(text.find(kSaveFailed), std::string::npos) << text;
+    EXPECT_NE(ReadAll(path), "old") << "replaced";
+    const struct stat info = StatOf(path);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(m_work), std::vector<std::string>{c.file}) << "no temporary file is left";
 }
 
 // CADからTIN on a model whose rendering centre lies away from 0, in plan and in
@@ -565,6 +669,30 @@ TEST_F(ExportCommandTest, ASplitSaveAsksAboutItsNumberedFiles)
     Run(kExport);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ファイルを保存しました。"});
     EXPECT_EQ(LasPoints(m_work + "scan.las"), std::uint32_t(kPoints));
+}
+
+// A split save refuses, before any question, when one of its numbered files is
+// read-only: the box names that file, and every numbered file stays as it was.
+TEST_F(ExportCommandTest, ASplitSaveWithAProtectedNumberedFileIsRefusedBeforeAnyQuestion)
+{
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    m_view->Settings().lasSplitMode = 2;
+    m_view->Settings().lasCountLimit = 1;
+    for (const std::string ext : {".xyz", ".las"}) {
+        SCOPED_TRACE(ext);
+        const std::string first = m_work + "scan(1)" + ext, second = m_work + "scan(2)" + ext;
+        std::ofstream(first) << "old";
+        std::ofstream(second) << "old";
+        ASSERT_EQ(::chmod(second.c_str(), 0444), 0);
+        m_boxes->Clear();
+        TypeOnce("scan" + ext);
+        Run(kExport);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Refusal(second)});
+        EXPECT_EQ(ReadAll(first), "old");
+        EXPECT_EQ(ReadAll(second), "old");
+        EXPECT_EQ(StatOf(second).st_mode & 07777, 0444u);
+    }
+    EXPECT_EQ(Names(m_work), (std::vector<std::string>{"scan(1).las", "scan(1).xyz", "scan(2).las", "scan(2).xyz"}));
 }
 
 // A split limit of 0 in the profile is a split without a limit: the typed name is

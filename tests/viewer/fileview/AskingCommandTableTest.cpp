@@ -10,6 +10,8 @@
 // TIN of a selection and the colours are met in AskingHostLoadTest.
 #include "UndoViewFixture.h"
 
+#include "tests/viewer/app/RegisteringHost.h"
+
 #include "platform/AtomicFileWriter.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/commands/PointSampling.h"
@@ -19,6 +21,7 @@
 #include "viewer/dialogs/VurOutRemoveDlg.h"
 #include "viewer/dialogs/VurRadiusDlg.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/render/ShellHooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +41,7 @@ constexpr unsigned kSampleGridMinZ = 32808;
 constexpr unsigned kSampleGridMaxZ = 32809;
 constexpr unsigned kFilterRadius = 32812;
 constexpr unsigned kFilterOutlier = 32813;
+constexpr unsigned kTinToCad = 32798;
 
 enum class Load { None, WhileAsked, AnswerWaitsForLock };
 
@@ -46,6 +50,7 @@ enum class Outcome {
     Undoable,      // a change one Ctrl+Z takes back
     Irreversible,  // a change that empties the history
     WritesFile,    // a file written, the scene unchanged
+    HandsToHost,   // the shown TINs handed to the host, the scene unchanged
     Replaces,      // the scene replaced by a model file, the history emptied
 };
 
@@ -69,6 +74,7 @@ const Row kRows[] = {
     {"ExportModel", Outcome::WritesFile},
     {"ExportBitmap", Outcome::WritesFile},
     {"OpenModel", Outcome::Replaces},
+    {"TinToCad", Outcome::HandsToHost},
 };
 
 const char* LoadName(Load load)
@@ -92,6 +98,7 @@ protected:
         ::setenv("PATH", (std::string(TESSARA_BINARY_DIR_PATH) + "/bin:" + m_oldPath).c_str(), 1);
         m_view->Settings().lasSplitMode = 0;
         m_hooks = TheExportHooks();
+        m_chooseKind = ShellHooks::Instance().chooseTinToCadKind;
     }
     void TearDown() override
     {
@@ -99,6 +106,8 @@ protected:
         m_boxes->SetWhileOpen(nullptr);
         m_host.reset();
         TheExportHooks() = m_hooks;
+        ShellHooks::Instance().chooseTinToCadKind = m_chooseKind;
+        m_registering.reset();
         ::setenv("PATH", m_oldPath.c_str(), 1);
         s_test = nullptr;
         UndoViewTest::TearDown();
@@ -159,6 +168,7 @@ protected:
         if (name == "TinFromCad") return Store().m_cadTin.GetTriangleCount();
         if (TheRow().outcome == Outcome::Irreversible) return scan ? scan->GetCloudPointSize() : -1;
         if (TheRow().outcome == Outcome::WritesFile) return fs::exists(Target()) ? 1 : 0;
+        if (TheRow().outcome == Outcome::HandsToHost) return m_registering ? m_registering->Requests() : 0;
         return scan != nullptr ? 1 : 0;
     }
 
@@ -215,6 +225,14 @@ protected:
                 return std::optional<std::string>(model.string());
             };
             ASSERT_TRUE(Route(kFileOpen));
+        } else if (name == "TinToCad") {
+            m_registering = std::make_unique<RegisteringHost>();
+            ASSERT_TRUE(m_registering->Created());
+            ShellHooks::Instance().chooseTinToCadKind = [this](QWidget*, int&) {
+                HostLoadsNow();
+                return true;
+            };
+            ASSERT_TRUE(Route(kTinToCad));
         } else {
             FAIL() << "no command for " << name;
         }
@@ -227,6 +245,8 @@ protected:
     std::atomic<bool> m_loadHeld{false};
     std::atomic<bool> m_commandWaited{false};
     ExportHooks m_hooks;
+    std::function<bool(QWidget*, int&)> m_chooseKind;
+    std::unique_ptr<RegisteringHost> m_registering;
     std::string m_oldPath;
 };
 
@@ -243,8 +263,8 @@ TEST_P(AskingCommandTableTest, ActsOnWhatTheUserConfirmedOrNothingWithAWord)
     // scan's lowest point deleted by 範囲削除.
     const double lowest = Group(m_scan)->GetPCloudMinZ();
     DeleteByElevation(lowest - 1e-3, lowest + 1e-4);
-    // LandXML writes shown TINs: the site's scan is meshed first.
-    if (RowName() == "ExportLandXml") MakeTinFromPoints();
+    // LandXML and the host take shown TINs: the site's scan is meshed first.
+    if (RowName() == "ExportLandXml" || RowName() == "TinToCad") MakeTinFromPoints();
     const std::int64_t scanPoints = Group(m_scan)->GetCloudPointSize();
     ASSERT_LT(scanPoints, kSitePoints);
     const std::int64_t before = Measure();
@@ -282,6 +302,11 @@ TEST_P(AskingCommandTableTest, ActsOnWhatTheUserConfirmedOrNothingWithAWord)
         case Outcome::WritesFile:
             EXPECT_EQ(after, 1) << "no file written";
             EXPECT_EQ(Steps(), steps) << "a save keeps a step";
+            break;
+        case Outcome::HandsToHost:
+            EXPECT_EQ(after, 1) << "nothing handed to the host";
+            EXPECT_GT(m_registering->Items(), 0);
+            EXPECT_EQ(Steps(), steps);
             break;
         case Outcome::Replaces:
             EXPECT_EQ(after, 0) << "the model did not replace the site";

@@ -280,6 +280,7 @@ int CModelViewerView::SaveFile(std::string path, const ConfirmedScene& confirmed
     // checks it again under the lock it writes with (FileCommandStillConfirmedLocked),
     // so a host load while a dialog of the save was open, or before the writer had
     // the lock, writes nothing.
+    const std::string keptFileName = m_files->currentFileName;
     m_fileConfirmed = confirmed;
     m_fileRefused = false;
     int result = 0;
@@ -290,6 +291,7 @@ int CModelViewerView::SaveFile(std::string path, const ConfirmedScene& confirmed
     m_fileConfirmed.reset();
     if (!m_fileRefused) return result;
     m_fileRefused = false;
+    m_files->currentFileName = keptFileName;
     SetMainFrameStatusText(filetexts::kIdle);
     TellHostChangedMeanwhile();
     return 0;

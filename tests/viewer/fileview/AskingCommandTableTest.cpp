@@ -6,8 +6,8 @@
 // and writes nothing, says so and keeps no step: one Ctrl+Z then takes back
 // exactly the last change (the command's, or the load's).
 //
-// The deletions have their own table (DeletionHostLoadTest); the registration, a
-// TIN of a selection and the colours are met in AskingHostLoadTest.
+// The deletions have their own table (DeletionHostLoadTest); the pane's rename and
+// colour, which act on the group edited by its id, are met in AskingHostLoadTest.
 #include "UndoViewFixture.h"
 
 #include "tests/viewer/app/RegisteringHost.h"
@@ -42,6 +42,7 @@ constexpr unsigned kSampleGridMaxZ = 32809;
 constexpr unsigned kFilterRadius = 32812;
 constexpr unsigned kFilterOutlier = 32813;
 constexpr unsigned kTinToCad = 32798;
+constexpr COLORREF kMagenta = 0x00FF00FF;
 
 enum class Load { None, WhileAsked, AnswerWaitsForLock };
 
@@ -60,6 +61,9 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"GroupRegistration", Outcome::Undoable},
+    {"TinOfASelection", Outcome::Undoable},
+    {"FigureColour", Outcome::Undoable},
     {"TinOfTheWholeClouds", Outcome::Undoable},
     {"TinFromCad", Outcome::Undoable},
     {"GridFilter", Outcome::Irreversible},
@@ -107,6 +111,7 @@ protected:
         m_host.reset();
         TheExportHooks() = m_hooks;
         ShellHooks::Instance().chooseTinToCadKind = m_chooseKind;
+        if (m_colours) ColorDialogService::Set(m_previousColours);
         m_registering.reset();
         ::setenv("PATH", m_oldPath.c_str(), 1);
         s_test = nullptr;
@@ -164,7 +169,17 @@ protected:
         const std::string name = RowName();
         std::lock_guard lock(m_view->ViewMutex());
         const CPCloudMng* scan = Group(m_scan);
-        if (name == "TinOfTheWholeClouds") return scan ? scan->GetTriangleCount() : -1;
+        if (name == "TinOfTheWholeClouds" || name == "TinOfASelection") return scan ? scan->GetTriangleCount() : -1;
+        if (name == "GroupRegistration") {
+            for (const auto& g : Store().m_groups)
+                if (g && g->m_name == "登録群" && g->GetCloudPointSize() > 0) return 1;
+            return 0;
+        }
+        if (name == "FigureColour") {
+            std::int64_t n = 0;
+            for (const CElmData& figure : Store().m_elmList) n += figure.m_nColor == kMagenta ? 1 : 0;
+            return n;
+        }
         if (name == "TinFromCad") return Store().m_cadTin.GetTriangleCount();
         if (TheRow().outcome == Outcome::Irreversible) return scan ? scan->GetCloudPointSize() : -1;
         if (TheRow().outcome == Outcome::WritesFile) return fs::exists(Target()) ? 1 : 0;
@@ -189,7 +204,17 @@ protected:
     {
         const std::string name = RowName();
         const auto grid = [](VurGridDlg::Values& v) { v.cellM = {5.0, 5.0, 5.0}; };
-        if (name == "TinOfTheWholeClouds" || name == "TinFromCad") {
+        if (name == "GroupRegistration") {
+            AnswerRegistration("登録群", -1, [this] { HostLoadsNow(); });
+            ASSERT_TRUE(Route(kRegisterAsGroup));
+        } else if (name == "FigureColour") {
+            m_colours = std::make_shared<ColourAnswer>([this]() -> std::optional<COLORREF> {
+                HostLoadsNow();
+                return kMagenta;
+            });
+            m_previousColours = ColorDialogService::Set(m_colours);
+            ASSERT_TRUE(Route(cmd::kCadFigureColour));
+        } else if (name == "TinOfTheWholeClouds" || name == "TinOfASelection" || name == "TinFromCad") {
             Answer<MakeTinDlg>([this](MakeTinDlg::Values&) {
                 HostLoadsNow();
                 return tessara::IDOK;
@@ -247,6 +272,7 @@ protected:
     ExportHooks m_hooks;
     std::function<bool(QWidget*, int&)> m_chooseKind;
     std::unique_ptr<RegisteringHost> m_registering;
+    std::shared_ptr<ColorDialogService> m_colours, m_previousColours;
     std::string m_oldPath;
 };
 
@@ -265,6 +291,16 @@ TEST_P(AskingCommandTableTest, ActsOnWhatTheUserConfirmedOrNothingWithAWord)
     DeleteByElevation(lowest - 1e-3, lowest + 1e-4);
     // LandXML and the host take shown TINs: the site's scan is meshed first.
     if (RowName() == "ExportLandXml" || RowName() == "TinToCad") MakeTinFromPoints();
+    // The selections the commands act on: the scan's western third, or one figure.
+    if (RowName() == "GroupRegistration" || RowName() == "TinOfASelection") {
+        const CPCloudMng& g = *Group(m_scan);
+        const double x0 = g.GetPCloudMinX(), y0 = g.GetPCloudMinY(), x1 = g.GetPCloudMaxX(), y1 = g.GetPCloudMaxY();
+        SelectRectangle(x0 - 1, y0 - 1, x0 + (x1 - x0) / 3, y1 + 1, g.GetPCloudMinZ());
+        ASSERT_GT(SelectedPoints(), 0u);
+    }
+    if (RowName() == "FigureColour") {
+        ASSERT_GE(SelectOneFigure(), 0);
+    }
     const std::int64_t scanPoints = Group(m_scan)->GetCloudPointSize();
     ASSERT_LT(scanPoints, kSitePoints);
     const std::int64_t before = Measure();

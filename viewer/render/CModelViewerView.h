@@ -340,7 +340,7 @@ public:
     //! caller holds the lock; an empty name is no step).
     void DropUndoStep(const std::string& step);
     void Undo() override;
-    //! Deletes the 20 snapshot files of list 0 or 1 and empties it.
+    //! Deletes the snapshot files of list 0 or 1 and empties it.
     void ClearUndoFiles(int list);
     bool CanUndo() const;
     //! Marks every drawable kind for rebuilding; the render passes rebuild them.

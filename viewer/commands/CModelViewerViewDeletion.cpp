@@ -176,20 +176,19 @@ int CModelViewerView::DeleteByElevationWithQuestion()
                          [&](CModelDataMng& store) { return deletion::DeleteByElevation(store, *range, outside); });
                  });
     if (acted != ConfirmedAct::Done) {
-        // No point lay in the range (no step kept), or the host changed the scene.
+        // No point lay in the range (no step kept), or the host changed the scene:
+        // either way the user hears why nothing went.
         SetMainFrameStatusText("");
         if (acted == ConfirmedAct::HostChanged)
             TellHostChangedMeanwhile();
+        else
+            Ask(this, outside ? deletion::kNothingOutside : deletion::kNothingInside,
+                tessara::MB_OK | tessara::MB_ICONINFORMATION);
         return 0;
     }
     AfterDataRemoved(RemovedData::Points);
     SetMainFrameStatusText(deletion::kDoneRange);
     return 1;
-}
-
-void CModelViewerView::TellHostChangedMeanwhile()
-{
-    Ask(this, filetexts::kHostChangedMeanwhile, tessara::MB_OK | tessara::MB_ICONINFORMATION);
 }
 
 bool CModelViewerView::RemovePointsLocked(const std::function<std::vector<std::int64_t>(CModelDataMng&)>& remove)

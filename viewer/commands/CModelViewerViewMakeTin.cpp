@@ -135,13 +135,18 @@ void CModelViewerView::OnMakeTinFromPointCloud()
     std::int64_t selected = 0;
     int groups = 0;
     tingen::ShownGroups shown;
+    std::vector<tingen::Candidate> candidates;
     ConfirmedScene confirmed;
+    // The scene the dialog is confirmed on: the selection, or else the clouds that
+    // would be meshed.
     if (!ReadStore<bool>(
             [&](const CModelDataMng& store) {
                 confirmed = ConfirmScene();
                 selected = tingen::CountSelectedShown(store, BuffersState().pickBuckets);
                 groups = store.GetGroupCount();
                 shown = tingen::CountShownGroups(store);
+                if (selected == 0)
+                    candidates = tingen::WholeCloudCandidates(store);
                 return true;
             },
             false)) {
@@ -158,7 +163,7 @@ void CModelViewerView::OnMakeTinFromPointCloud()
     if (selected > 0)
         MakeTinFromSelection(selected, shown, confirmed);
     else
-        MakeTinFromWholeClouds();
+        MakeTinFromWholeClouds(std::move(candidates), confirmed);
 }
 
 void CModelViewerView::MakeTinFromSelection(std::int64_t selected, const tingen::ShownGroups& shown,
@@ -238,21 +243,20 @@ void CModelViewerView::MakeTinFromSelection(std::int64_t selected, const tingen:
     FinishTinGeneration(triangles, true);
 }
 
-void CModelViewerView::MakeTinFromWholeClouds()
+void CModelViewerView::MakeTinFromWholeClouds(std::vector<tingen::Candidate> candidates,
+                                              const ConfirmedScene& confirmed)
 {
-    const std::int64_t limit = tingen::PointLimit(m_settings.tinPointLimit);
-    std::vector<tingen::Candidate> candidates;
-    ConfirmedScene confirmed;
-    if (!ReadStore<bool>(
-            [&](const CModelDataMng& store) {
-                confirmed = ConfirmScene();
-                candidates = tingen::WholeCloudCandidates(store);
-                return true;
-            },
-            false)) {
-        Ask(this, filetexts::kBusy, tessara::MB_ICONWARNING);
+    const auto refuse = [this] {
+        SetMainFrameStatusText(filetexts::kIdle);
+        TellHostChangedMeanwhile();
+    };
+    // The clouds the user agreed to mesh are those shown when the dialog opened:
+    // after a host load meanwhile nothing is asked, thinned or meshed.
+    if (HostChangedSince(confirmed)) {
+        refuse();
         return;
     }
+    const std::int64_t limit = tingen::PointLimit(m_settings.tinPointLimit);
     // Every question before the store is locked; the run ends where an answer or
     // a cloud too large for sampling ends it, and that box comes after the work.
     const std::size_t asked = candidates.size();
@@ -280,8 +284,9 @@ void CModelViewerView::MakeTinFromWholeClouds()
 
     std::int64_t triangles = 0;
     CancelRefinement();
-    // The groups asked about are those of the read above: a host load since then
-    // (while a sampling question was open) ends the run before anything changes.
+    // The groups asked about are those the dialog was confirmed on: a host load
+    // since then (while a sampling question was open) ends the run before anything
+    // changes.
     const ConfirmedAct done = ActOnConfirmed(
         confirmed, sampling ? kGroupCloudAndTinContent : kGroupTinContent,
         [&](const std::string&) {
@@ -320,8 +325,7 @@ void CModelViewerView::MakeTinFromWholeClouds()
         },
         [&] { return !candidates.empty(); });
     if (done == ConfirmedAct::HostChanged) {
-        SetMainFrameStatusText(filetexts::kIdle);
-        TellHostChangedMeanwhile();
+        refuse();
         return;
     }
     const bool changed = done == ConfirmedAct::Done;
@@ -336,10 +340,7 @@ void CModelViewerView::MakeTinFromWholeClouds()
 
 void CModelViewerView::OnMakeTinFromCad()
 {
-    MakeTinDlg::Values dialog = MakeTinDlg::Values::FromSettings(m_settings, tingen::kCadCaption);
-    if (tessara::RunDialog<MakeTinDlg>(this, dialog) != tessara::IDOK)
-        return;
-    dialog.ToSettings(m_settings);
+    // The figures the user agreed to mesh are those there when the dialog opened.
     CModelDataMng::CadTinInput input;
     ConfirmedScene confirmed;
     if (!ReadStore<bool>(
@@ -350,6 +351,15 @@ void CModelViewerView::OnMakeTinFromCad()
             },
             false)) {
         Ask(this, filetexts::kBusy, tessara::MB_ICONWARNING);
+        return;
+    }
+    MakeTinDlg::Values dialog = MakeTinDlg::Values::FromSettings(m_settings, tingen::kCadCaption);
+    if (tessara::RunDialog<MakeTinDlg>(this, dialog) != tessara::IDOK)
+        return;
+    dialog.ToSettings(m_settings);
+    if (HostChangedSince(confirmed)) {
+        SetMainFrameStatusText(filetexts::kIdle);
+        TellHostChangedMeanwhile();
         return;
     }
     SetMainFrameStatusText(tingen::kCadRunning);
@@ -363,7 +373,8 @@ void CModelViewerView::OnMakeTinFromCad()
     std::int64_t triangles = 0;
     CancelRefinement();
     // The figures counted above are meshed as they are, with the step in the same
-    // hold of the lock; a host load in between is told and changes nothing.
+    // hold of the lock; a host load since the dialog opened is told and changes
+    // nothing.
     const ConfirmedAct done = ActOnConfirmed(confirmed, kCadTinSnapshotContent, [&](const std::string& step) {
         CModelDataMng& store = ModelStore();
         triangles = store.GenerateCadTin(&m_settings.tinOption, tingen::ShapingOf(m_settings));

@@ -55,6 +55,9 @@ void CModelViewerView::OnFilterOutlierRemoval() { RunPointFilter(static_cast<int
 void CModelViewerView::RunPointFilter(int which)
 {
     const auto filter = static_cast<sampling::Filter>(which);
+    // The groups the user agreed to thin for good are those shown when the dialog
+    // opened.
+    const ConfirmedScene confirmed = ConfirmScene();
     int answer = tessara::IDCANCEL;
     switch (filter) {
     case sampling::Filter::Grid:
@@ -90,47 +93,58 @@ void CModelViewerView::RunPointFilter(int which)
                             this) != tessara::IDOK)
         return;
 
-    ClearUndoFiles(0);
-    ClearUndoFiles(1);
     SetMainFrameStatusText(sampling::kWorking);
     const sampling::Params params = sampling::Params::FromSettings(m_settings, filter);
+    ConfirmedAct acted = ConfirmedAct::NothingChanged;
     {
         LongWorkGuard working(LongWorkGuard::Kind::Other);
         // Only the abort button (and its question) take input while the filter pumps
         // events with the lock held: a key or click on the view would lock again.
         WorkInputFilter input;
         CancelRefinement();
-        std::lock_guard lock(ViewMutex());
-        CModelDataMng& store = ModelStore();
-        const int before = store.GetGroupCount();
-        // The groups the filter thins: those shown for their points.
-        std::vector<CPCloudMng*> thinned;
-        for (int i = 0; i < before; ++i)
-            if (CPCloudMng* g = store.GetGroup(i); g != nullptr && g->IsShownForPoints())
-                thinned.push_back(g);
-        RemoveGroupTreeItems(1);
-        int lastPercent = -1;
-        const int ran = sampling::RunStoreFilter(store, params, [&](double percent) {
-            const int now = std::clamp(static_cast<int>(std::lround(percent)), 0, 100);
-            if (now == lastPercent)
-                return true;
-            lastPercent = now;
-            const int reply = SetMainFrameProgress(100, now);
-            QCoreApplication::processEvents();
-            return reply != ViewProgress::kStop;
-        });
-        if (ran == 1) {
-            // Only the thinned groups need their grids again.
-            for (auto it = thinned.rbegin(); it != thinned.rend(); ++it) {
-                if (GroupGpuData* data = GroupGpuData::Find(**it))
-                    data->rebuildRequested = 1;
-                (*it)->CreateGrid();
-                (*it)->CVertexMng::CreateGrid();
+        // Thinning cannot be undone, so it keeps no step and the history goes with
+        // the same hold of the lock; after a host load since the dialog opened
+        // nothing is thinned and the history stays.
+        acted = ActOnConfirmed(confirmed, 0, [&](const std::string&) {
+            ClearUndoFiles(0);
+            ClearUndoFiles(1);
+            CModelDataMng& store = ModelStore();
+            const int before = store.GetGroupCount();
+            // The groups the filter thins: those shown for their points.
+            std::vector<CPCloudMng*> thinned;
+            for (int i = 0; i < before; ++i)
+                if (CPCloudMng* g = store.GetGroup(i); g != nullptr && g->IsShownForPoints())
+                    thinned.push_back(g);
+            RemoveGroupTreeItems(1);
+            int lastPercent = -1;
+            const int ran = sampling::RunStoreFilter(store, params, [&](double percent) {
+                const int now = std::clamp(static_cast<int>(std::lround(percent)), 0, 100);
+                if (now == lastPercent)
+                    return true;
+                lastPercent = now;
+                const int reply = SetMainFrameProgress(100, now);
+                QCoreApplication::processEvents();
+                return reply != ViewProgress::kStop;
+            });
+            if (ran == 1) {
+                // Only the thinned groups need their grids again.
+                for (auto it = thinned.rbegin(); it != thinned.rend(); ++it) {
+                    if (GroupGpuData* data = GroupGpuData::Find(**it))
+                        data->rebuildRequested = 1;
+                    (*it)->CreateGrid();
+                    (*it)->CVertexMng::CreateGrid();
+                }
+                BuffersState().book.Kind(DrawableKind::GroupCloud).releasePending = 1;
+                sampling::NameCreatedGroups(store, before);
+                ForgetPointNumbers();
             }
-            BuffersState().book.Kind(DrawableKind::GroupCloud).releasePending = 1;
-            sampling::NameCreatedGroups(store, before);
-            ForgetPointNumbers();
-        }
+            return true;
+        });
+    }
+    if (acted == ConfirmedAct::HostChanged) {
+        SetMainFrameStatusText(filetexts::kIdle);
+        TellHostChangedMeanwhile();
+        return;
     }
     m_groupTreeDirty = 1;
     InvalidateLegends();

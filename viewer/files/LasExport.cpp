@@ -78,7 +78,7 @@ tessara::SaveFailure RenameFailure(const std::string& target, int error)
 LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& store, const MTRX& toSurvey,
                               const LasExportSettings& settings,
                               const std::function<void(const std::function<void()>&)>& underLock,
-                              const std::function<void()>& wait)
+                              const std::function<void()>& wait, const std::function<bool()>& stillConfirmed)
 {
     LasExportResult result;
     const bool laz = IsLazPath(path);
@@ -115,7 +115,16 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
     lasdump::Position at;
     for (std::int64_t fileNumber = 1;;) {
         lasdump::DumpResult d;
-        underLock([&] { d = lasdump::WriteDump(dump, store, toSurvey, at, perFile); });
+        underLock([&] {
+            if (stillConfirmed && !stillConfirmed())
+                result.refused = true;
+            else
+                d = lasdump::WriteDump(dump, store, toSurvey, at, perFile);
+        });
+        if (result.refused) {
+            result.error = "the scene changed since the export was confirmed";
+            break;
+        }
         if (!d.written) {
             if (!d.error.empty()) {
                 result.error = d.error;

@@ -27,6 +27,9 @@ struct LasExportResult {
     // dump, the LAS for the compressor) or could not make its folder there: that
     // temporary folder, ending in '/'. failure then tells of the file there.
     std::string temporaryFolder;
+    // The export stopped before a file because stillConfirmed said no: the files
+    // completed before stay, nothing else is written.
+    bool refused = false;
 };
 
 struct LasExportSettings {
@@ -38,8 +41,11 @@ struct LasExportSettings {
 //! Runs the export. underLock runs its argument with the store locked; wait is
 //! called while a tool runs (see RunExternalTool). A tool counts only when it exits
 //! with 0 and leaves its output; the temporary files go on every path, and the
-//! files completed before a failure stay.
+//! files completed before a failure stay. stillConfirmed, when given, is asked
+//! under the lock before each file's points are read; false stops the export there
+//! (refused).
 LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& store, const MTRX& toSurvey,
                               const LasExportSettings& settings,
                               const std::function<void(const std::function<void()>&)>& underLock,
-                              const std::function<void()>& wait = {});
+                              const std::function<void()>& wait = {},
+                              const std::function<bool()>& stillConfirmed = {});

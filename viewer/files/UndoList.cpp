@@ -36,7 +36,7 @@ std::optional<std::string> UndoList::ReserveSlot(std::vector<std::uint64_t> save
     std::lock_guard lock(m_mutex);
     UndoStep step;
     step.savedGroups = std::move(savedGroups);
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kSlotFiles; ++slot) {
         std::string name = SlotName(slot);
         const bool listed = std::any_of(m_steps.begin(), m_steps.end(), [&](const UndoStep& s) { return s.file == name; });
         if (!tessara::FileExists(name) && !listed) {
@@ -47,13 +47,25 @@ std::optional<std::string> UndoList::ReserveSlot(std::vector<std::uint64_t> save
             return name;
         }
     }
-    if (m_steps.size() != std::size_t(kSlots) || !tessara::FileExists(m_steps.front().file)) return std::nullopt;
+    // Every slot file is taken (some by files of no step): the oldest of 20 steps
+    // makes room.
+    if (m_steps.size() < std::size_t(kSlots) || !tessara::FileExists(m_steps.front().file)) return std::nullopt;
     std::string oldest = m_steps.front().file;
     DeleteSnapshot(oldest);
     m_steps.erase(m_steps.begin());
     step.file = oldest;
     m_steps.push_back(std::move(step));
     return oldest;
+}
+
+void UndoList::Keep(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    if (Find(name) == nullptr) return;
+    while (m_steps.size() > std::size_t(kSlots) && m_steps.front().file != name) {
+        DeleteSnapshot(m_steps.front().file);
+        m_steps.erase(m_steps.begin());
+    }
 }
 
 UndoStep* UndoList::Find(const std::string& step)
@@ -113,7 +125,7 @@ UndoList::TakenHook UndoList::SetTakenHook(TakenHook hook)
 void UndoList::Clear()
 {
     std::lock_guard lock(m_mutex);
-    for (int slot = 0; slot < kSlots && Usable(); ++slot) DeleteSnapshot(SlotName(slot));
+    for (int slot = 0; slot < kSlotFiles && Usable(); ++slot) DeleteSnapshot(SlotName(slot));
     m_steps.clear();
 }
 

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-// One list of undo steps, oldest first, over 20 slot files
-// "<temp folder>~DAveru_undo_<id>_<slot>.tmp". The list and the slot choice are
-// locked: the pipe worker pushes snapshots while the UI thread may push or undo.
-// A step is named by its snapshot file.
+// One list of at most 20 undo steps, oldest first, over the slot files
+// "<temp folder>~DAveru_undo_<id>_<slot>.tmp": one more slot than steps, so a new
+// snapshot is written while the 20 steps held stay whole. The list and the slot
+// choice are locked: the pipe worker pushes snapshots while the UI thread may push
+// or undo. A step is named by its snapshot file.
 class UndoList {
 public:
     static constexpr int kSlots = 20;
+    static constexpr int kSlotFiles = kSlots + 1;
 
     // folder ends with '/' (the view's own scratch folder); empty when there is none:
     // the list then never hands out a slot and clears nothing.
@@ -28,10 +30,15 @@ public:
     static std::string PictureName(const std::string& snapshot);
     // Chooses the file of a new snapshot and appends it as the newest step, holding
     // the ids of the groups the snapshot saves: the first slot neither on disk nor
-    // listed; with all 20 in use, the oldest step's files are deleted and its name
-    // reused. Nothing when no slot can be had.
+    // listed. The oldest step stays until the new one is kept (Keep); only when
+    // every slot file is taken are the oldest step's files deleted at once and its
+    // name reused. Nothing when no slot can be had.
     std::optional<std::string> ReserveSlot(std::vector<std::uint64_t> savedGroups = {});
-    // Drops a name whose snapshot could not be written, so its slot is free again.
+    // The step's command changed something: the step stays, and the oldest step
+    // beyond the 20 goes with its files.
+    void Keep(const std::string& name);
+    // Drops a step whose snapshot could not be written, or whose command changed
+    // nothing, so its slot is free again; the steps before it stay as they were.
     void Forget(const std::string& name);
     // What the command of a step did besides the sections of its snapshot. A step
     // no longer listed takes nothing.
@@ -47,7 +54,7 @@ public:
     // until its restore is complete). Null removes it; answers the previous hook.
     using TakenHook = void (*)(const UndoStep& step);
     static TakenHook SetTakenHook(TakenHook hook);
-    // Deletes the 20 slot files with their pictures and empties the list.
+    // Deletes the slot files with their pictures and empties the list.
     void Clear();
 
     bool Empty() const;

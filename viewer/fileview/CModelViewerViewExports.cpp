@@ -141,11 +141,26 @@ private:
 
 }  // namespace
 
+bool CModelViewerView::FileCommandStillConfirmedLocked()
+{
+    if (!m_fileConfirmed || !HostChangedSince(*m_fileConfirmed)) return true;
+    m_fileRefused = true;
+    return false;
+}
+
 void CModelViewerView::OnFileOpen()
 {
     if (FrameLink::Main() == nullptr) return;
+    // The model replaces the scene the user saw when choosing it: a host load while
+    // the file dialog was open (or before the model is installed) keeps the scene
+    // with the host's data, and the user is told.
+    const ConfirmedScene confirmed = ConfirmScene();
     const auto chosen = TheExportHooks().chooseFile(WorkFolder(), "tpf", "データの呼び出し");
     if (!chosen) return;
+    if (HostChangedSince(confirmed)) {
+        TellHostChangedMeanwhile();
+        return;
+    }
     // The file may have gone between the choice and the load: that is not damage.
     if (!tessara::FileExists(*chosen)) {
         Box(kOpenMissing + *chosen, tessara::MB_OK | tessara::MB_ICONHAND);
@@ -153,13 +168,26 @@ void CModelViewerView::OnFileOpen()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetMainFrameStatusText("ファイルを開いています");
+    const std::string keptFileName = m_files->currentFileName;
     m_files->currentFileName = *chosen;
     double keptBase = 0;
     {
         std::lock_guard lock(ViewMutex());
         keptBase = m_files->scene.frame.baseElevation;
     }
-    if (LoadModelArchive(*chosen)) {
+    m_fileConfirmed = confirmed;
+    m_fileRefused = false;
+    const int loaded = LoadModelArchive(*chosen);
+    m_fileConfirmed.reset();
+    if (m_fileRefused) {
+        m_fileRefused = false;
+        m_files->currentFileName = keptFileName;
+        QApplication::restoreOverrideCursor();
+        SetMainFrameStatusText(filetexts::kIdle);
+        TellHostChangedMeanwhile();
+        return;
+    }
+    if (loaded) {
         const PathParts parts = SplitPath(*chosen);
         // The picture beside the model, "name.jpg" else in any letter case.
         std::string picture = parts.folder + parts.name + ".jpg";
@@ -213,6 +241,8 @@ void CModelViewerView::OnFileExport()
             return;
         }
     }
+    // The file dialog, and every question after it, asks about the scene as it is now.
+    const ConfirmedScene confirmed = ConfirmScene();
     int filter = exportfile::kDefaultFilter;
     std::string suggested;
     for (;;) {
@@ -244,17 +274,42 @@ void CModelViewerView::OnFileExport()
             suggested = path;
             continue;
         }
-        SaveFile(path);
+        SaveFile(path, confirmed);
         return;
     }
 }
 
-int CModelViewerView::SaveFile(std::string path)
+int CModelViewerView::SaveFile(std::string path) { return SaveFile(std::move(path), ConfirmScene()); }
+
+int CModelViewerView::SaveFile(std::string path, const ConfirmedScene& confirmed)
 {
     if (m_files->exportBusy.load() != 0) {
         Box(filetexts::kBusy, tessara::MB_OK);
         return 0;
     }
+    // What is written is the scene the user confirmed the save on: each writer
+    // checks it again under the lock it writes with (FileCommandStillConfirmedLocked),
+    // so a host load while a dialog of the save was open, or before the writer had
+    // the lock, writes nothing.
+    const std::string keptFileName = m_files->currentFileName;
+    m_fileConfirmed = confirmed;
+    m_fileRefused = false;
+    int result = 0;
+    if (HostChangedSince(confirmed))
+        m_fileRefused = true;
+    else
+        result = SaveConfirmedScene(path);
+    m_fileConfirmed.reset();
+    if (!m_fileRefused) return result;
+    m_fileRefused = false;
+    m_files->currentFileName = keptFileName;
+    SetMainFrameStatusText(filetexts::kIdle);
+    TellHostChangedMeanwhile();
+    return 0;
+}
+
+int CModelViewerView::SaveConfirmedScene(const std::string& path)
+{
     CancelRefinement();
     // The user chose the target: a file they protected stays as it is, even when it
     // was protected after the question.
@@ -289,6 +344,7 @@ int CModelViewerView::SaveFile(std::string path)
         SetMainFrameStatusText(saving);
         RemapTinData();
         const int result = SaveModelArchive(path, 0xFFFF);
+        if (m_fileRefused) return 0;
         if (result == 0) return failed();
         SetMainFrameStatusText(saved);
         return result;
@@ -303,8 +359,9 @@ int CModelViewerView::SaveFile(std::string path)
         int result = 0;
         {
             std::lock_guard lock(ViewMutex());
-            result = WriteSurveyPointText(*m_modelStore, toSurvey, path);
+            if (FileCommandStillConfirmedLocked()) result = WriteSurveyPointText(*m_modelStore, toSurvey, path);
         }
+        if (m_fileRefused) return 0;
         if (result == 0) return failed();
         SetMainFrameStatusText(saved);
         return result;
@@ -329,8 +386,10 @@ int CModelViewerView::SaveFile(std::string path)
         int result = 0;
         {
             std::lock_guard lock(ViewMutex());
-            result = WriteCommaPointText(*m_modelStore, toSurvey, path, CommaScale(scale), axis ? 1 : 0, limits);
+            if (FileCommandStillConfirmedLocked())
+                result = WriteCommaPointText(*m_modelStore, toSurvey, path, CommaScale(scale), axis ? 1 : 0, limits);
         }
+        if (m_fileRefused) return 0;
         if (result == 0) return failed();
         SetMainFrameStatusText(saved);
         Box(kSaved, tessara::MB_OK | tessara::MB_ICONINFORMATION);
@@ -354,6 +413,14 @@ int CModelViewerView::SaveFile(std::string path)
         return SaveLasFile();
     }
     if (parts.lower == ".bmp") {
+        // The picture is drawn from the scene on the UI thread: once the scene is
+        // still the one confirmed here, no load shows in it before it is written.
+        bool confirmedNow = false;
+        {
+            std::lock_guard lock(ViewMutex());
+            confirmedNow = FileCommandStillConfirmedLocked();
+        }
+        if (!confirmedNow) return 0;
         m_files->currentFileName = path;
         return ReportSave(*this, TheExportHooks().writeBitmap(path), "画像ファイルを保存しました。",
                           "画像ファイルを保存できませんでした。", path);
@@ -382,8 +449,9 @@ int CModelViewerView::SaveLasFile()
             std::lock_guard lock(ViewMutex());
             dump();
         },
-        PumpWhileWaiting);
+        PumpWhileWaiting, [this] { return FileCommandStillConfirmedLocked(); });
     QApplication::restoreOverrideCursor();
+    if (r.refused) return 0;
     // The failure box names the file that could not be written and why, as the
     // other saves do; the tools tell why by their exit status. A file of the
     // export's own in the temporary folder is no file of the user's: the box names
@@ -427,11 +495,13 @@ int CModelViewerView::SaveLandXmlFile()
             *m_modelStore, toSurvey, m_files->currentFileName, 1, profile ? *profile : scratch,
             [&](LxDATA_Project& p, LxDATA_Application& a, LxDATA_Coordinate& c) {
                 const bool ok = askAttributes && askAttributes(p, a, c);
-                if (ok) lock.lock();
-                return ok;
+                if (!ok) return false;
+                lock.lock();
+                return FileCommandStillConfirmedLocked();
             },
             landxml::CurrentTimeStamp());
     }
+    if (m_fileRefused) return 0;
     if (result == -1) {
         SendStatusText("LandXMLファイルの保存をキャンセルしました。");
         return 0;

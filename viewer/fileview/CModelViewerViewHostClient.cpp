@@ -157,6 +157,8 @@ void CModelViewerView::OnRegisterTinToHost()
 {
     HostExchangeScope scope(m_files->hostExchangeRunning);
     if (!scope.Owner()) return;
+    // The TINs handed over are those the user saw when choosing.
+    const ConfirmedScene confirmed = ConfirmScene();
     // The choice comes before the host's pipe is opened, so no connection waits on it.
     tessara::IProfile* profile = tessara::AppProfile();
     int type = profile ? profile->GetProfileInt("Tin2Cad", "Type", 0) : 0;
@@ -177,6 +179,7 @@ void CModelViewerView::OnRegisterTinToHost()
     SetMainFrameStatusText(kMakingExchange);
     int items = 0;
     bool aborted = false;
+    bool refused = false;
     {
         // The writer pumps events with the lock held on this thread so its abort
         // button works: every other command is refused meanwhile and every other
@@ -185,9 +188,14 @@ void CModelViewerView::OnRegisterTinToHost()
         WorkInputFilter input;
         CancelRefinement();
         std::lock_guard lock(ViewMutex());
-        items = WriteExchangeFile(exchange, 1, 0, type, &aborted);
+        refused = HostChangedSince(confirmed);
+        if (!refused) items = WriteExchangeFile(exchange, 1, 0, type, &aborted);
     }
-    if (aborted) {
+    if (refused) {
+        // A host load since the choice: nothing is handed over.
+        SetMainFrameStatusText(filetexts::kIdle);
+        TellHostChangedMeanwhile();
+    } else if (aborted) {
         // The user stopped it: nothing is handed over, and there is no missing TIN to report.
         EndMainFrameProgress();
         SetMainFrameStatusText("");

@@ -65,6 +65,7 @@ int CModelViewerView::SaveModelArchive(const std::string& path, std::uint16_t co
     ModelFile::SaveResult saved = ModelFile::SaveResult::WriteFailed;
     {
         std::lock_guard lock(ViewMutex());
+        if (!FileCommandStillConfirmedLocked()) return 0;
         CollectSceneState();
         saved = ModelFile::Save(path, *m_modelStore, m_files->scene, contentFlags);
     }
@@ -88,6 +89,7 @@ int CModelViewerView::LoadModelArchive(const std::string& path)
     }
     {
         std::lock_guard lock(ViewMutex());
+        if (!FileCommandStillConfirmedLocked()) return 0;
         if (!ModelFile::FitsInto(loaded, *m_modelStore)) {
             tessara::Log("model file %s not opened: %s", path.c_str(),
                          ModelFile::LoadFailureReason(ModelFile::LoadResult::DoesNotFit, loaded).c_str());

@@ -26,6 +26,13 @@ void DeleteStepFiles(const std::string& snapshot)
 
 std::string CModelViewerView::PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
 {
+    const std::string step = ReserveUndoSnapshotLocked(contentFlags, failure);
+    if (!step.empty()) m_files->undo0.Keep(step);
+    return step;
+}
+
+std::string CModelViewerView::ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
+{
     if (!m_files->undo0.Usable()) {
         // No folder for snapshots: the change goes on, and the user hears once that
         // it cannot be undone.
@@ -87,16 +94,26 @@ CModelViewerView::ConfirmedAct CModelViewerView::ActOnConfirmed(const ConfirmedS
     {
         std::lock_guard lock(ViewMutex());
         if (HostChangedSince(confirmed)) return ConfirmedAct::HostChanged;
-        // Known to change nothing: no snapshot, so a full list keeps its oldest step.
+        // Known to change nothing: no snapshot at all.
         if (hasWork && !hasWork()) return ConfirmedAct::NothingChanged;
-        const std::string step = contentFlags != 0 ? PushUndoSnapshotLocked(contentFlags, failure) : std::string();
-        if (!act(step)) {
+        // The step is kept, and a full list loses its oldest, only once the command
+        // has changed something; otherwise the history stays as it was.
+        const std::string step = contentFlags != 0 ? ReserveUndoSnapshotLocked(contentFlags, failure) : std::string();
+        if (act(step)) {
+            if (!step.empty()) m_files->undo0.Keep(step);
+        } else {
             DropUndoStep(step);
             result = ConfirmedAct::NothingChanged;
         }
     }
     if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
     return result;
+}
+
+void CModelViewerView::TellHostChangedMeanwhile()
+{
+    tessara::MessageBox(filetexts::kHostChangedMeanwhile, filetexts::kCaption,
+                        tessara::MB_OK | tessara::MB_ICONINFORMATION, this);
 }
 
 void CModelViewerView::DropUndoStep(const std::string& step)

@@ -267,6 +267,11 @@ void CGroupView::RebuildLocked(CModelViewerView& view)
     std::unique_lock lock(view.ViewMutex(), std::defer_lock);
     if (!view.ViewMutex().HeldByThisThread() && !lock.try_lock())
         return;
+    RebuildTreeHeld(view);
+}
+
+void CGroupView::RebuildTreeHeld(CModelViewerView& view)
+{
     RebuildTree(view.ModelStore());
     m_treeHostLoads = view.ConfirmScene().hostLoads;
 }
@@ -582,7 +587,7 @@ void CGroupView::SetAllChecks(bool shown)
         std::unique_lock lock(view->ViewMutex());
         grouptree::SetAllFlags(view->ModelStore(), shown);
         // Boxes of every node, collapsed branches included, follow the flags.
-        RebuildTree(view->ModelStore());
+        RebuildTreeHeld(*view);
     }
     view->InvalidateScene();
     if (!shown)
@@ -667,7 +672,7 @@ void CGroupView::OnGroupCopy()
             if (i >= 0 && grouptree::CopyCloudGroup(store, i) >= 0) {
                 m_info->Clear();
                 view->InvalidateAllBuffers();
-                RebuildTree(store);
+                RebuildTreeHeld(*view);
             }
         }
     }
@@ -757,7 +762,7 @@ void CGroupView::EditGroup(bool properties)
                     // Point buffers keep their colours until a recolour is asked for.
                     view->BuffersState().recolourRequested = 1;
                 }
-                RebuildTree(store);
+                RebuildTreeHeld(*view);
             }
         }
     }
@@ -798,7 +803,7 @@ void CGroupView::OnGroupColorChanged(COLORREF colour)
             view->InvalidateAllBuffers();
             // Point buffers keep their colours until a recolour is asked for.
             view->BuffersState().recolourRequested = 1;
-            RebuildTree(store);
+            RebuildTreeHeld(*view);
         } else {
             replaced = view->HostChangedSince(confirmed);
         }

@@ -170,6 +170,9 @@ private:
     // Rebuilds the tree under the view's lock (when it can have it without waiting
     // behind a long job, otherwise at the next frame).
     void RebuildLocked(CModelViewerView& view);
+    // Rebuilds the tree with the view's lock held by the caller, and notes the
+    // host loads of the scene it shows.
+    void RebuildTreeHeld(CModelViewerView& view);
     // Rename (false) or properties (true): the dialog runs on copies without the
     // lock; the result is checked again and applied under it.
     void EditGroup(bool properties);

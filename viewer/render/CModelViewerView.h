@@ -35,6 +35,7 @@ class UiMessageTarget;
 }
 namespace tingen {
 struct ShownGroups;
+struct Candidate;
 }
 
 // The program's only view. It owns the scene data (the model store), the settings
@@ -332,11 +333,14 @@ public:
     ConfirmedAct ActOnConfirmed(const ConfirmedScene& confirmed, std::uint16_t contentFlags,
                                 const std::function<bool(const std::string& step)>& act,
                                 const std::function<bool()>& hasWork = {});
+    //! The box of a command refused because the host loaded data while it asked
+    //! (filetexts::kHostChangedMeanwhile).
+    void TellHostChangedMeanwhile();
     //! Drops a step whose command changed nothing in the end, with its files (the
     //! caller holds the lock; an empty name is no step).
     void DropUndoStep(const std::string& step);
     void Undo() override;
-    //! Deletes the 20 snapshot files of list 0 or 1 and empties it.
+    //! Deletes the snapshot files of list 0 or 1 and empties it.
     void ClearUndoFiles(int list);
     bool CanUndo() const;
     //! Marks every drawable kind for rebuilding; the render passes rebuild them.
@@ -388,6 +392,10 @@ public:
     //! letter case): the writer's result, 0 after a refusal, a cancel or for another
     //! extension. An existing file is replaced only by a complete new one.
     int SaveFile(std::string path);
+    //! The same for a save the user confirmed on `confirmed` (the export's file
+    //! dialog): after a host load since, nothing is written, the user is told and
+    //! 0 is answered.
+    int SaveFile(std::string path, const ConfirmedScene& confirmed);
     //! The LAS/LAZ and LandXML savers of SaveFile, on the current file name: 1 when
     //! written. They report with boxes and status texts.
     int SaveLasFile();
@@ -398,6 +406,10 @@ public:
 private:
     // The snapshot with the view mutex already held; failure gets the text to show.
     std::string PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
+    // The same snapshot, listed as the newest step but not yet kept: a full list
+    // keeps its oldest step until UndoList::Keep, and DropUndoStep leaves the
+    // history as it was.
+    std::string ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
     //! Puts an undo step's snapshot back over the scene, with the view mutex held
     //! and the user's display settings kept: 1 when read whole; otherwise the scene
     //! is unchanged.
@@ -414,6 +426,14 @@ private:
     //! Shows a message box on the UI thread: directly there, posted from the worker.
     void ShowFilesMessage(const std::string& text, unsigned flags);
     std::unique_ptr<struct ViewFilesState, void (*)(ViewFilesState*)> m_files{nullptr, nullptr};
+    //! With the view mutex held, where a save writes or an open installs: false,
+    //! noted in m_fileRefused, when a host load came since the scene the running
+    //! file command was confirmed on (m_fileConfirmed; none: the scene as it is).
+    bool FileCommandStillConfirmedLocked();
+    //! SaveFile's writers, run with m_fileConfirmed set.
+    int SaveConfirmedScene(const std::string& path);
+    std::optional<ConfirmedScene> m_fileConfirmed;
+    bool m_fileRefused = false;
 
 public:
 
@@ -505,7 +525,7 @@ private:
     void RegisterGroupingCommands(CommandMap& map);
     void RegisterTinGenerationCommands(CommandMap& map);
     void MakeTinFromSelection(std::int64_t selected, const tingen::ShownGroups& shown, const ConfirmedScene& confirmed);
-    void MakeTinFromWholeClouds();
+    void MakeTinFromWholeClouds(std::vector<tingen::Candidate> candidates, const ConfirmedScene& confirmed);
     void FinishTinGeneration(std::int64_t triangles, bool report);
     //! Selection, pick lists and picked point dropped after points were renumbered.
     void ForgetPointNumbers();
@@ -575,9 +595,6 @@ public:
     void DeleteSelection() override;
     int OnDeleteAllShown();
     int DeleteAllData() override;
-    //! The box of a command refused because the host loaded data while it asked
-    //! (filetexts::kHostChangedMeanwhile).
-    void TellHostChangedMeanwhile();
     //! Command 32801: CAD figure selection (tool mode 6) on or off.
     void OnEditCad();
     class CDeleteDlg* DeleteDialog() const { return m_deleteDlg; }

@@ -24,7 +24,10 @@ TEST(UndoListTest, SlotNamesFollowTheStoredPattern)
     EXPECT_EQ(list.SlotName(7), "/tmp/x/~DAveru_undo_1_007.tmp");
 }
 
-TEST(UndoListTest, TwentyFirstPushReusesTheOldestNameAsTheNewest)
+// Twenty steps held: the 21st snapshot goes to the spare slot, and only once its
+// step is kept does the oldest go with its file; a step dropped instead leaves the
+// twenty as they were, files and order.
+TEST(UndoListTest, TwentyFirstStepCostsTheOldestOnlyOnceKept)
 {
     HostFileFolder dir;
     UndoList list(0, dir.Path(""));
@@ -32,15 +35,29 @@ TEST(UndoListTest, TwentyFirstPushReusesTheOldestNameAsTheNewest)
         const auto name = list.ReserveSlot();
         ASSERT_TRUE(name.has_value());
         Touch(*name, std::to_string(i));
+        list.Keep(*name);
     }
-    const auto reused = list.ReserveSlot();
-    ASSERT_TRUE(reused.has_value());
-    EXPECT_EQ(*reused, list.SlotName(0));
-    EXPECT_FALSE(std::ifstream(*reused).good()) << "the oldest snapshot was deleted";
-    Touch(*reused, "20");
+    const auto spare = list.ReserveSlot();
+    ASSERT_TRUE(spare.has_value());
+    EXPECT_EQ(*spare, list.SlotName(20));
+    EXPECT_TRUE(std::ifstream(list.SlotName(0)).good()) << "the oldest snapshot went before the step was kept";
+    Touch(*spare, "dropped");
+    list.Forget(*spare);
+    std::filesystem::remove(*spare);
     EXPECT_EQ(list.Size(), 20u);
-    EXPECT_EQ(list.TakeNewest()->file, list.SlotName(0));
+
+    const auto kept = list.ReserveSlot();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, list.SlotName(20));
+    Touch(*kept, "20");
+    list.Keep(*kept);
+    EXPECT_EQ(list.Size(), 20u);
+    EXPECT_FALSE(std::ifstream(list.SlotName(0)).good()) << "the oldest snapshot stayed";
+    EXPECT_EQ(list.TakeNewest()->file, list.SlotName(20));
     EXPECT_EQ(list.TakeNewest()->file, list.SlotName(19));
+
+    // The freed slot is the next one handed out.
+    EXPECT_EQ(*list.ReserveSlot(), list.SlotName(0));
 }
 
 TEST(UndoListTest, AFailedSaveFreesItsSlot)
@@ -77,7 +94,7 @@ TEST(UndoListTest, BlockedSlotsWithAShortListWriteNoSnapshot)
 {
     HostFileFolder dir;
     UndoList list(0, dir.Path(""));
-    for (int slot = 0; slot < 20; ++slot) Touch(list.SlotName(slot), "left");
+    for (int slot = 0; slot < UndoList::kSlotFiles; ++slot) Touch(list.SlotName(slot), "left");
     EXPECT_FALSE(list.ReserveSlot().has_value());
     list.Clear();
     EXPECT_FALSE(std::ifstream(list.SlotName(3)).good());

@@ -10,7 +10,6 @@
 #include "platform/AtomicFileWriter.h"
 #include "viewer/commands/TinGeneration.h"
 #include "viewer/dialogs/CColorButton.h"
-#include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/files/ViewProgress.h"
 
 namespace {
@@ -32,19 +31,6 @@ std::string Name(const ::testing::TestParamInfo<LoadOrder>& info)
 {
     return info.param == LoadOrder::WhileAsked ? "LoadWhileAsked" : "AnswerWhileTheLoadHoldsTheLock";
 }
-
-// The colour dialog answered by a function, run while it is "open".
-class ColourAnswer : public ColorDialogService {
-public:
-    explicit ColourAnswer(std::function<std::optional<COLORREF>()> answer) : m_answer(std::move(answer)) {}
-    std::optional<COLORREF> Choose(COLORREF, QWidget*, const ColorDialogPlacement&, CustomColours*) override
-    {
-        return m_answer();
-    }
-
-private:
-    std::function<std::optional<COLORREF>()> m_answer;
-};
 
 class AskingHostLoadTest : public UndoViewTest, public ::testing::WithParamInterface<LoadOrder> {
 protected:
@@ -158,14 +144,7 @@ protected:
 TEST_P(AskingHostLoadTest, GroupRegistrationRefusesInWords)
 {
     const std::uint64_t scan = SiteWithWestSelected();
-    Answer<CEditPCloudGroupDlg>([this](CEditPCloudGroupDlg::Values& v) {
-        HostLoadsWhileAsked();
-        v.newGroup = 1;
-        v.name = "登録群";
-        v.memo = "登録";
-        v.colour = 0x00336699;
-        return tessara::IDOK;
-    });
+    AnswerRegistration("登録群", -1, [this] { HostLoadsWhileAsked(); });
     ASSERT_TRUE(Route(kRegisterAsGroup));
     ExpectRefusedInWords();
     EXPECT_EQ(IdOf("登録群"), 0u) << "no group was registered";
@@ -249,19 +228,7 @@ TEST_P(AskingHostLoadTest, FigureColourRefusesInWords)
     SendCopyOf(kExamples / "cad-figures.dat");
     ASSERT_TRUE(Route(cmd::kShowUp));
     Frame();
-    ASSERT_TRUE(Route(cmd::kCadSelect));
-    std::int64_t chosen = -1;
-    for (std::size_t i = 0; i < Store().m_elmList.size() && chosen < 0; ++i) {
-        const CElmData& figure = Store().m_elmList[i];
-        if (figure.m_ptLists.empty() || figure.m_ptLists[0].size() < 2) continue;
-        const PT& a = figure.m_ptLists[0][0];
-        const PT& b = figure.m_ptLists[0][1];
-        ClickView(At((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (a.z() + b.z()) / 2));
-        Frame();
-        const auto& selected = m_view->BuffersState().selectedCadElements;
-        if (selected.size() == 1) chosen = selected[0];
-    }
-    ASSERT_GE(chosen, 0);
+    ASSERT_GE(SelectOneFigure(), 0);
     const std::vector<CElmData> before = Store().m_elmList;
     m_colours = std::make_shared<ColourAnswer>([this]() -> std::optional<COLORREF> {
         HostLoadsWhileAsked();

@@ -16,6 +16,7 @@
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/dialogs/CDeleteDlg.h"
+#include "viewer/dialogs/ColorDialogService.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/MakeTinDlg.h"
 #include "viewer/files/ExportHooks.h"
@@ -143,6 +144,19 @@ private:
     std::thread m_thread;
 };
 
+// The colour dialog answered by a function, run while it is "open".
+class ColourAnswer : public ColorDialogService {
+public:
+    explicit ColourAnswer(std::function<std::optional<COLORREF>()> answer) : m_answer(std::move(answer)) {}
+    std::optional<COLORREF> Choose(COLORREF, QWidget*, const ColorDialogPlacement&, CustomColours*) override
+    {
+        return m_answer();
+    }
+
+private:
+    std::function<std::optional<COLORREF>()> m_answer;
+};
+
 // Waits on this thread, without pumping events, until another thread waits for the
 // view lock; false only when none comes for a minute (a hang).
 inline bool UntilLockIsAwaited(TestView& view)
@@ -261,6 +275,23 @@ protected:
         Key(Qt::Key_Return);
         ASSERT_TRUE(Route(cmd::kPointSelect));  // back out of the mode; the selection stays
     }
+    // CAD選択 and a click on the middle of a figure's first segment, figure after
+    // figure until one click selects one: its index, -1 when none did.
+    std::int64_t SelectOneFigure()
+    {
+        EXPECT_TRUE(Route(cmd::kCadSelect));
+        for (std::size_t i = 0; i < Store().m_elmList.size(); ++i) {
+            const CElmData& figure = Store().m_elmList[i];
+            if (figure.m_ptLists.empty() || figure.m_ptLists[0].size() < 2) continue;
+            const PT& a = figure.m_ptLists[0][0];
+            const PT& b = figure.m_ptLists[0][1];
+            ClickView(At((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (a.z() + b.z()) / 2));
+            Frame();
+            const auto& selected = m_view->BuffersState().selectedCadElements;
+            if (selected.size() == 1) return selected[0];
+        }
+        return -1;
+    }
     std::size_t SelectedPoints()
     {
         std::size_t n = 0;
@@ -363,10 +394,12 @@ protected:
         ASSERT_TRUE(Route(grouppane::kGroupDelete));
         Frame();
     }
-    // The selection registered as a new group, or into the listed group at listIndex.
-    void RegisterSelection(const std::string& newName, int listIndex = -1)
+    // The registration dialog answered OK for a new group, or for the listed group at
+    // listIndex; whileOpen runs first, while the dialog is open.
+    void AnswerRegistration(const std::string& newName, int listIndex = -1, std::function<void()> whileOpen = {})
     {
-        Answer<CEditPCloudGroupDlg>([newName, listIndex](CEditPCloudGroupDlg::Values& v) {
+        Answer<CEditPCloudGroupDlg>([newName, listIndex, whileOpen](CEditPCloudGroupDlg::Values& v) {
+            if (whileOpen) whileOpen();
             v.newGroup = listIndex < 0 ? 1 : 0;
             v.name = newName;
             v.listIndex = listIndex;
@@ -374,6 +407,11 @@ protected:
             v.colour = 0x00336699;
             return tessara::IDOK;
         });
+    }
+    // The selection registered as a new group, or into the listed group at listIndex.
+    void RegisterSelection(const std::string& newName, int listIndex = -1)
+    {
+        AnswerRegistration(newName, listIndex);
         ASSERT_TRUE(Route(kRegisterAsGroup));
         Frame();
     }

@@ -64,9 +64,15 @@ public:
     // ---- Commands ----
     const CommandMap& Commands() const { return m_commands; }
     const CommandRouter& Router() const { return m_router; }
-    //! Routes a command id; false when disabled or unhandled, or queued while long
-    //! work of the UI thread runs (it runs once the work has ended).
+    //! Routes a command id; false when disabled or unhandled, or queued while a
+    //! command or long work of the UI thread runs (it runs once that has ended,
+    //! after those pressed before it).
     bool RouteCommand(unsigned id);
+    //! A key or click of the view or the group pane that starts a command, routed
+    //! as the ribbon's; false when no map handles the id.
+    bool PressCommand(unsigned id) override;
+    //! The text a command is known by (its ribbon or menu text); empty if none.
+    static QString CommandName(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).
     void UpdateCommandUi();
 
@@ -106,9 +112,12 @@ private:
     void RelayoutStatusBar();
     //! Enables the shortcuts' actions as their commands are now.
     void UpdateShortcutStates();
-    //! Runs the commands pressed during long work; a word in the status bar for
-    //! those that could not run by then.
+    //! Runs the commands pressed while the viewer was busy; a word in the status bar
+    //! naming those that could not run by then.
     void RunQueuedCommands();
+    //! Runs the queue once the event loop has its turn again (one run however
+    //! often it is asked before).
+    void ScheduleQueuedCommands();
     //! Whether the window may close now; tells the user when it may not.
     CloseRules::Decision DecideClose();
 
@@ -119,6 +128,8 @@ private:
     unsigned m_lookId = 210;
     bool m_closing = false;   // the user closed the window (FrameLink::Closing)
     bool m_workEndedHookSet = false;
+    bool m_queuedRunPosted = false;
+    bool m_closeTurn = false;  // the close that waited for its turn runs now
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

@@ -1,0 +1,25 @@
+#pragma once
+
+// Input as the display sends it: key presses, clicks and the window manager's
+// close put on the X server's queue for a window of this process, from a
+// connection of the test's own. The process takes them when its UI thread reads
+// the display's events next (pumps, or opens a box), as it takes a user's input
+// that came while it was busy. Any thread may send; each call returns once the
+// server has the events. Only where the application runs on the xcb platform.
+
+#include <QPoint>
+
+namespace displayinput {
+
+//! True when the application draws on an X display (the xcb platform).
+bool Available();
+//! Gives `window` the keyboard focus as a window manager does, then presses and
+//! releases the key named by its X keysym name ("z", "Delete"), with Ctrl held
+//! when asked.
+bool Key(unsigned long window, const char* keysym, bool ctrl = false);
+//! A left click at `at` (the window's own pixels).
+bool Click(unsigned long window, QPoint at);
+//! The window manager's close (WM_DELETE_WINDOW).
+bool Close(unsigned long window);
+
+} // namespace displayinput

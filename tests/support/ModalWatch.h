@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -16,8 +17,9 @@
 // The real boxes and dialogs the program opens, seen and answered as a user does:
 // each modal window is noted when it shows (its text, or a dialog's title, and how
 // many other modal windows were open then), `onShow` runs at that moment, and the
-// answer comes from inside the window's own event loop: the reply given for the
-// start of its text, else Yes (OK) for a box and OK for a dialog.
+// answer comes from inside the window's own event loop, after the input the
+// display had sent until then: the reply given for the start of its text, else
+// Yes (OK) for a box and OK for a dialog.
 class ModalWatch : public QObject {
 public:
     enum class Reply { Yes, No, Ok, Accept, Reject };
@@ -75,6 +77,10 @@ protected:
         if (onShow) onShow(seen);
         QPointer<QWidget> shown(window);
         QTimer::singleShot(0, window, [this, shown, seen] {
+            if (shown == nullptr || !shown->isVisible()) return;
+            // A person answers after the box has been on screen a while: what the
+            // display had sent until then has been read first.
+            QGuiApplication::sync();
             if (shown == nullptr || !shown->isVisible()) return;
             if (beforeAnswer) beforeAnswer(seen);
             if (shown != nullptr && shown->isVisible()) Respond(*shown, seen.text);

@@ -298,9 +298,19 @@ TEST_F(CommandTurnsTest, AButtonAndACloseDuringTinFromPointsAreCarriedOutAfterIt
     s_sent = false;
     s_delivered = false;
     m_watch->Answer(kAskClose, ModalWatch::Reply::No);
-    std::vector<bool> switchedAt;  // at the result box, at the close question
+    // The switch as it is when the result box is answered and when the close asks;
+    // whether the result box had been answered when the close asked.
+    std::vector<bool> switchedAt;
+    bool resultAnswered = false, resultAnsweredAtClose = false;
+    m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
+        if (seen.text.rfind(kTinMade, 0) != 0) return;
+        switchedAt.push_back(cadSwitched());
+        resultAnswered = true;
+    };
     m_watch->onShow = [&](const ModalWatch::Seen& seen) {
-        if (seen.text.rfind(kTinMade, 0) == 0 || seen.text == kAskClose) switchedAt.push_back(cadSwitched());
+        if (seen.text != kAskClose) return;
+        switchedAt.push_back(cadSwitched());
+        resultAnsweredAtClose = resultAnswered;
     };
     tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
         if (std::this_thread::get_id() != s_uiThread || s_sent.exchange(true)) return;
@@ -316,6 +326,7 @@ TEST_F(CommandTurnsTest, AButtonAndACloseDuringTinFromPointsAreCarriedOutAfterIt
     ASSERT_GE(asked, 0) << "the close was lost" << SeenInOrder();
     EXPECT_LT(made, asked) << SeenInOrder();
     EXPECT_EQ(m_watch->Count(kAskClose), 1);
+    EXPECT_TRUE(resultAnsweredAtClose) << "the close asked while the TIN's result box was open";
     EXPECT_EQ(switchedAt, (std::vector<bool>{false, true})) << "CAD表示 ran under the TIN, was lost, or ran after the close";
     EXPECT_TRUE(cadSwitched()) << "CAD表示 ran twice";
     EXPECT_TRUE(m_frame->isVisible()) << "いいえ keeps the window";

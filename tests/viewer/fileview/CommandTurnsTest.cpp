@@ -387,3 +387,164 @@ TEST_F(CommandTurnsTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNex
     EXPECT_FALSE(CanUndo());
     ExpectOneWindowAtATime();
 }
+
+namespace {
+
+// The table: each kind of work the viewer is busy with, each kind of press the
+// display brings meanwhile.
+enum class Work { HostWait, Progress, BusyUiThread, DialogOpening };
+enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close };
+// What becomes of the press: carried out once after the command that was busy has
+// returned, or answered at once in words (a box), as closing is during a wait for
+// the host (which closing ends) and during a filter (which it would cut off).
+enum class Outcome { After, AtOnceInWords };
+
+struct TurnCase {
+    Work work;
+    PressKind press;
+    Outcome outcome;
+    const char* name;
+};
+
+class CommandTurnsTableTest : public CommandTurnsTest, public ::testing::WithParamInterface<TurnCase> {
+protected:
+    // Sends the press through the display; any thread.
+    static bool Deliver(PressKind press)
+    {
+        switch (press) {
+        case PressKind::RibbonButton: return displayinput::Click(s_window, s_at);
+        case PressKind::Shortcut: return displayinput::Key(s_window, "o", true);
+        case PressKind::DeleteKey: return displayinput::Key(s_window, "Delete");
+        case PressKind::Close: return displayinput::Close(s_window);
+        }
+        return false;
+    }
+    static inline PressKind s_press = PressKind::RibbonButton;
+};
+
+} // namespace
+
+TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords)
+{
+    if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    const TurnCase c = GetParam();
+    std::unique_ptr<LateHost> host;
+    if (c.work == Work::HostWait) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    if (c.press == PressKind::DeleteKey) SelectThird(scan);
+    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), cmd::kSwitchCad);
+    ASSERT_NE(button, nullptr);
+    ribbontest::Reach(*m_frame->Ribbon(), button);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    s_window = m_frame->winId();
+    s_at = button->mapTo(m_frame.get(), button->rect().center());
+    s_uiThread = std::this_thread::get_id();
+    s_press = c.press;
+    s_sent = false;
+    s_delivered = false;
+
+    // Each press leaves its trace: when it ran (before or after the busy command
+    // returned) and how often.
+    bool returned = false;
+    const bool cadBefore = m_frame->Router().QueryUi(cmd::kSwitchCad).checked;
+    const auto cadSwitched = [&] { return m_frame->Router().QueryUi(cmd::kSwitchCad).checked != cadBefore; };
+    std::vector<bool> ranAfter;  // one entry each time the press was carried out or answered
+    TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
+        ranAfter.push_back(returned);
+        return std::optional<std::string>();
+    };
+    const auto isPressTrace = [&](const std::string& text) {
+        switch (c.press) {
+        case PressKind::DeleteKey: return text == deletion::kAskPoints || text == deletion::kNothingSelected;
+        case PressKind::Close: return text == kAskClose || text == filetexts::kBusy;
+        default: return false;
+        }
+    };
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (isPressTrace(seen.text)) ranAfter.push_back(returned);
+    };
+    m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::No);
+    m_watch->Answer(kAskClose, ModalWatch::Reply::No);
+    bool cadAtReturn = false;
+
+    const auto deliverHere = [] {
+        s_delivered = Deliver(s_press);
+        QGuiApplication::sync();  // read while the work still runs
+    };
+    unsigned command = 0;
+    std::unique_ptr<WhenReady> during;
+    switch (c.work) {
+    case Work::HostWait:
+        command = kFetchCad;
+        during = std::make_unique<WhenReady>([&] { return host->Requests() == 1; }, [&] {
+            deliverHere();
+            host->Release();
+        });
+        break;
+    case Work::Progress:
+        command = kSampleGrid;
+        during = std::make_unique<WhenReady>(
+            [&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+            deliverHere);
+        break;
+    case Work::BusyUiThread:
+        command = cmd::kMakeTin;
+        tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
+            if (std::this_thread::get_id() != s_uiThread || s_sent.exchange(true)) return;
+            s_delivered = Deliver(s_press);
+        });
+        break;
+    case Work::DialogOpening:
+        // The press waits on the display when the command's dialog opens.
+        command = kSampleGrid;
+        m_watch->Answer(kGridDialog, ModalWatch::Reply::Reject);
+        s_delivered = Deliver(s_press);
+        break;
+    }
+    Route(command);
+    returned = true;
+    cadAtReturn = cadSwitched();
+    tessara::SetSaveStepHook(nullptr);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(s_delivered.load()) << "the display took no input";
+    if (during != nullptr) {
+        ASSERT_TRUE(during->Done()) << "the press never came during the work";
+    }
+    if (c.press == PressKind::RibbonButton) {
+        ranAfter.push_back(!cadAtReturn);
+        EXPECT_TRUE(cadSwitched()) << "CAD表示 was lost, or ran twice";
+    }
+    const std::vector<bool> want{c.outcome == Outcome::After};
+    EXPECT_EQ(ranAfter, want) << "(true: once after the command returned; false: while it ran)" << SeenInOrder();
+    if (c.press == PressKind::Close && c.work == Work::Progress) {
+        EXPECT_EQ(m_watch->Count(filetexts::kBusy), 1) << SeenInOrder();
+    }
+    EXPECT_TRUE(m_frame->isVisible());
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWorkEveryPress, CommandTurnsTableTest,
+    ::testing::Values(
+        TurnCase{Work::HostWait, PressKind::RibbonButton, Outcome::After, "HostWaitRibbon"},
+        TurnCase{Work::HostWait, PressKind::Shortcut, Outcome::After, "HostWaitShortcut"},
+        TurnCase{Work::HostWait, PressKind::DeleteKey, Outcome::After, "HostWaitDelete"},
+        TurnCase{Work::HostWait, PressKind::Close, Outcome::AtOnceInWords, "HostWaitClose"},
+        TurnCase{Work::Progress, PressKind::RibbonButton, Outcome::After, "ProgressRibbon"},
+        TurnCase{Work::Progress, PressKind::Shortcut, Outcome::After, "ProgressShortcut"},
+        TurnCase{Work::Progress, PressKind::DeleteKey, Outcome::After, "ProgressDelete"},
+        TurnCase{Work::Progress, PressKind::Close, Outcome::AtOnceInWords, "ProgressClose"},
+        TurnCase{Work::BusyUiThread, PressKind::RibbonButton, Outcome::After, "TinRibbon"},
+        TurnCase{Work::BusyUiThread, PressKind::Shortcut, Outcome::After, "TinShortcut"},
+        TurnCase{Work::BusyUiThread, PressKind::DeleteKey, Outcome::After, "TinDelete"},
+        TurnCase{Work::BusyUiThread, PressKind::Close, Outcome::After, "TinClose"},
+        TurnCase{Work::DialogOpening, PressKind::RibbonButton, Outcome::After, "DialogRibbon"},
+        TurnCase{Work::DialogOpening, PressKind::Shortcut, Outcome::After, "DialogShortcut"},
+        TurnCase{Work::DialogOpening, PressKind::DeleteKey, Outcome::After, "DialogDelete"},
+        TurnCase{Work::DialogOpening, PressKind::Close, Outcome::After, "DialogClose"}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });

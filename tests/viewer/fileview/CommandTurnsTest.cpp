@@ -35,6 +35,7 @@ constexpr int kSitePoints = 12380;  // the site's ground scan at 0.5 m
 constexpr unsigned kFetchCad = 32790;      // CAD更新
 constexpr unsigned kSampleGrid = 32807;    // グリッド
 constexpr unsigned kSampleGridMin = 32808; // グリッド(最低)
+constexpr unsigned kUndoButton = 32800;    // 元に戻す
 constexpr const char* kGridDialog = "フィルター（グリッド）";
 constexpr const char* kAskClose = "アプリケーションを終了してよろしいですか？";
 constexpr const char* kTinMade = "三角数[";
@@ -386,6 +387,32 @@ TEST_F(CommandTurnsTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNex
     }
     EXPECT_FALSE(CanUndo());
     ExpectOneWindowAtATime();
+}
+
+// 元に戻す pressed while a filter runs: the filter ends the undo history, so at its
+// turn there is nothing to undo. The status bar names the command that did not run.
+TEST_F(CommandTurnsTest, AQueuedCommandThatCanNoLongerRunIsNamedInTheStatusBar)
+{
+    const std::uint64_t scan = SiteFromAbove();
+    SelectThird(scan);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    Key(Qt::Key_Delete);  // はい: the selection goes, with a step to undo
+    ASSERT_TRUE(UntilIdle());
+    ASSERT_TRUE(CanUndo());
+    bool undoQueued = false;
+    WhenReady during([&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+                     [&] {
+                         Press(kUndoButton);
+                         undoQueued = m_frame->Router().Queued() == 1;
+                     });
+    Press(kSampleGrid);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(undoQueued) << "元に戻す did not wait for the filter";
+    EXPECT_FALSE(CanUndo()) << "the filter ends the undo history";
+    EXPECT_EQ(m_frame->MessagePane()->text().toStdString(),
+              "処理中に押された「元に戻す」は、処理の終了後に実行できませんでした。");
 }
 
 namespace {

@@ -389,6 +389,39 @@ TEST_F(CommandTurnsTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNex
     ExpectOneWindowAtATime();
 }
 
+// The group pane's 全て非表示 clicked while CAD更新 waits for the host goes through
+// the same queue: the groups are hidden once the command has returned.
+TEST_F(CommandTurnsTest, APaneButtonPressedDuringAHostWaitRunsAfterIt)
+{
+    LateHost host;
+    ASSERT_TRUE(host.Created());
+    const std::uint64_t scan = SiteFromAbove();
+    m_frame->SetGroupPaneVisible(true);
+    QToolButton* hideAll = nullptr;
+    for (QToolButton* button : Pane().findChildren<QToolButton*>())
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == QStringLiteral("グループ全非表示"))
+            hideAll = button;
+    ASSERT_NE(hideAll, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return hideAll->isVisible(); }));
+    const auto shown = [&] {
+        std::lock_guard lock(m_view->ViewMutex());
+        return Group(scan)->m_nShowGroup != 0;
+    };
+    ASSERT_TRUE(shown());
+    bool shownAtRelease = false;
+    WhenReady during([&] { return host.Requests() == 1; }, [&] {
+        QTest::mouseClick(hideAll, Qt::LeftButton);
+        shownAtRelease = shown();
+        host.Release();
+    });
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(shownAtRelease) << "全て非表示 ran while CAD更新 waited";
+    EXPECT_FALSE(shown()) << "全て非表示 was lost";
+}
+
 // 元に戻す pressed while a filter runs: the filter ends the undo history, so at its
 // turn there is nothing to undo. The status bar names the command that did not run.
 TEST_F(CommandTurnsTest, AQueuedCommandThatCanNoLongerRunIsNamedInTheStatusBar)

@@ -49,13 +49,13 @@ bool Available()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool Key(unsigned long window, const char* keysym, bool ctrl)
+bool Key(unsigned long window, const char* keysym, bool ctrl, bool focusFirst)
 {
     return OnOwnConnection([&](Display* display) {
         const KeySym sym = XStringToKeysym(keysym);
         const KeyCode code = XKeysymToKeycode(display, sym);
         if (sym == NoSymbol || code == 0) return false;
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        if (focusFirst) XSetInputFocus(display, window, RevertToParent, CurrentTime);
         const unsigned state = ctrl ? ControlMask : 0;
         XKeyEvent press = KeyEventFor(display, window, code, state, KeyPress);
         XKeyEvent release = KeyEventFor(display, window, code, state, KeyRelease);

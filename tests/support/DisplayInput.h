@@ -13,10 +13,11 @@ namespace displayinput {
 
 //! True when the application draws on an X display (the xcb platform).
 bool Available();
-//! Gives `window` the keyboard focus as a window manager does, then presses and
-//! releases the key named by its X keysym name ("z", "Delete"), with Ctrl held
-//! when asked.
-bool Key(unsigned long window, const char* keysym, bool ctrl = false);
+//! Presses and releases the key named by its X keysym name ("z", "Delete") in
+//! `window`, with Ctrl held when asked; `focusFirst` gives the window the keyboard
+//! focus first, as a window manager does (without it the window may not be the
+//! application's active one when the key is read, as on a display without one).
+bool Key(unsigned long window, const char* keysym, bool ctrl = false, bool focusFirst = true);
 //! A left click at `at` (the window's own pixels).
 bool Click(unsigned long window, QPoint at);
 //! The window manager's close (WM_DELETE_WINDOW).

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QProgressBar>
@@ -318,6 +319,23 @@ bool CMainFrame::RouteCommand(unsigned id)
     if (!routed && m_router.Queued() > 0 && !m_router.Busy()) ScheduleQueuedCommands();
     UpdateCommandUi();
     return routed;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // A key the window got while it was not the active window (read late, after a box
+    // had closed and before the focus came back) is not taken as a shortcut: it is
+    // still the user's command for this window, and waits its turn like one.
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : actions()) {
+        const QVariant id = action->property("commandId");
+        if (id.isValid() && action->shortcut() == pressed && m_router.Handled(id.toUInt())) {
+            event->accept();
+            RouteCommand(id.toUInt());
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool CMainFrame::PressCommand(unsigned id)

@@ -95,6 +95,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A shortcut's key that reached the window as a plain key runs its command.
+    void keyPressEvent(QKeyEvent* event) override;
     // The legends follow the view's top right when the window moves or resizes.
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

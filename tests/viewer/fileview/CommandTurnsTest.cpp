@@ -334,11 +334,21 @@ TEST_F(CommandTurnsTest, AButtonAndACloseDuringTinFromPointsAreCarriedOutAfterIt
     ExpectOneWindowAtATime();
 }
 
+namespace {
+// With the focus given back to the window as a window manager does, and without
+// (on a display without one the window is not the active one when the key is read).
+class CommandTurnsKeyTest : public CommandTurnsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static inline bool s_focusFirst = true;
+};
+} // namespace
+
 // The Delete's はい while the host loads: the Delete waits for the load's lock and
 // is then refused in a box. Ctrl+Z typed on the display while the UI thread waits
 // for the lock is not the refusal box's: it runs after the Delete and undoes the load.
-TEST_F(CommandTurnsTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNextBox)
+TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNextBox)
 {
+    s_focusFirst = GetParam();
     if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
     const std::uint64_t scan = SiteFromAbove();
     SelectThird(scan);
@@ -360,7 +370,7 @@ TEST_F(CommandTurnsTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNex
     tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
         if (std::this_thread::get_id() == s_uiThread || s_sent.exchange(true)) return;
         while (s_view->ViewMutex().Waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        s_delivered = displayinput::Key(s_window, "z", true);
+        s_delivered = displayinput::Key(s_window, "z", true, s_focusFirst);
     });
     std::unique_ptr<HostSendInBackground> host;
     m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
@@ -421,6 +431,11 @@ TEST_F(CommandTurnsTest, APaneButtonPressedDuringAHostWaitRunsAfterIt)
     EXPECT_TRUE(shownAtRelease) << "全て非表示 ran while CAD更新 waited";
     EXPECT_FALSE(shown()) << "全て非表示 was lost";
 }
+
+INSTANTIATE_TEST_SUITE_P(FocusGivenBackOrNot, CommandTurnsKeyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "FocusGivenBack" : "NoWindowManager");
+                         });
 
 // 元に戻す pressed while a filter runs: the filter ends the undo history, so at its
 // turn there is nothing to undo. The status bar names the command that did not run.

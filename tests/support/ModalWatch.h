@@ -22,7 +22,7 @@
 // Yes (OK) for a box and OK for a dialog.
 class ModalWatch : public QObject {
 public:
-    enum class Reply { Yes, No, Ok, Accept, Reject };
+    enum class Reply { Yes, No, Ok, Accept, Reject, None };
     struct Seen {
         std::string text;
         int othersOpen = 0;
@@ -94,6 +94,7 @@ private:
         ModalWatch::Reply reply = qobject_cast<QMessageBox*>(&window) != nullptr ? Reply::Yes : Reply::Accept;
         for (const auto& [start, given] : m_replies)
             if (text.rfind(start, 0) == 0) reply = given;
+        if (reply == ModalWatch::Reply::None) return;  // the test answers it itself
         if (auto* box = qobject_cast<QMessageBox*>(&window)) {
             QAbstractButton* button = nullptr;
             if (reply == Reply::No || reply == Reply::Reject) button = box->button(QMessageBox::No);

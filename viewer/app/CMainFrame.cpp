@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QDockWidget>
 #include <QLabel>
 #include <QProgressBar>
@@ -272,6 +273,14 @@ QRect CMainFrame::PaneOverView() const
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A key the display addressed to a box or dialog that has closed meanwhile (typed
+    // right after its answer, read once the box had gone) is the user's key for this
+    // window: a shortcut's runs its command in turn.
+    if (type == QEvent::KeyPress && watched->isWindowType()) {
+        const auto* window = static_cast<QWindow*>(watched);
+        if (window != windowHandle() && !window->isVisible() && RouteShortcutKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (type == QEvent::ShortcutOverride && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         UpdateShortcutStates();
@@ -321,19 +330,27 @@ bool CMainFrame::RouteCommand(unsigned id)
     return routed;
 }
 
+bool CMainFrame::RouteShortcutKey(const QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : actions()) {
+        const QVariant id = action->property("commandId");
+        if (id.isValid() && action->shortcut() == pressed && m_router.Handled(id.toUInt())) {
+            RouteCommand(id.toUInt());
+            return true;
+        }
+    }
+    return false;
+}
+
 void CMainFrame::keyPressEvent(QKeyEvent* event)
 {
     // A key the window got while it was not the active window (read late, after a box
     // had closed and before the focus came back) is not taken as a shortcut: it is
     // still the user's command for this window, and waits its turn like one.
-    const QKeySequence pressed(event->keyCombination());
-    for (QAction* action : actions()) {
-        const QVariant id = action->property("commandId");
-        if (id.isValid() && action->shortcut() == pressed && m_router.Handled(id.toUInt())) {
-            event->accept();
-            RouteCommand(id.toUInt());
-            return;
-        }
+    if (RouteShortcutKey(*event)) {
+        event->accept();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }

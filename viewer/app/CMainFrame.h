@@ -13,6 +13,7 @@ class CModelViewerView;
 class QDockWidget;
 class CGroupPaneDock;
 class CGroupView;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -120,6 +121,8 @@ private:
     //! Runs the queue once the event loop has its turn again (one run however
     //! often it is asked before).
     void ScheduleQueuedCommands();
+    //! Routes the command of the frame's shortcut this key is; false when it is none.
+    bool RouteShortcutKey(const QKeyEvent& event);
     //! Whether the window may close now; tells the user when it may not.
     CloseRules::Decision DecideClose();
 

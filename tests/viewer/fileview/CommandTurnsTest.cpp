@@ -335,11 +335,15 @@ TEST_F(CommandTurnsTest, AButtonAndACloseDuringTinFromPointsAreCarriedOutAfterIt
 }
 
 namespace {
-// With the focus given back to the window as a window manager does, and without
-// (on a display without one the window is not the active one when the key is read).
-class CommandTurnsKeyTest : public CommandTurnsTest, public ::testing::WithParamInterface<bool> {
+// Where the display puts the key: the window, its focus given back as a window
+// manager does; the window, not the active one when the key is read (a display
+// without a window manager); the question box, which still had the focus when the
+// key was typed right after its answer.
+enum class KeyTarget { FocusGivenBack, NoWindowManager, ClosedQuestion };
+class CommandTurnsKeyTest : public CommandTurnsTest, public ::testing::WithParamInterface<KeyTarget> {
 protected:
     static inline bool s_focusFirst = true;
+    static inline bool s_toQuestion = false;
 };
 } // namespace
 
@@ -348,7 +352,8 @@ protected:
 // for the lock is not the refusal box's: it runs after the Delete and undoes the load.
 TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNextBox)
 {
-    s_focusFirst = GetParam();
+    s_focusFirst = GetParam() == KeyTarget::FocusGivenBack;
+    s_toQuestion = GetParam() == KeyTarget::ClosedQuestion;
     if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
     const std::uint64_t scan = SiteFromAbove();
     SelectThird(scan);
@@ -370,7 +375,7 @@ TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByThe
     tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
         if (std::this_thread::get_id() == s_uiThread || s_sent.exchange(true)) return;
         while (s_view->ViewMutex().Waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        s_delivered = displayinput::Key(s_window, "z", true, s_focusFirst);
+        if (!s_toQuestion) s_delivered = displayinput::Key(s_window, "z", true, s_focusFirst);
     });
     std::unique_ptr<HostSendInBackground> host;
     m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
@@ -380,7 +385,15 @@ TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByThe
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!s_sent.load() && !host->Answered() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (s_toQuestion) {
+            // Return (はい) and Ctrl+Z typed at once: the display gives both to the box,
+            // which reads the second only once it has closed.
+            const unsigned long box = QApplication::activeModalWidget()->winId();
+            s_delivered = displayinput::Key(box, "Return", false, false) && displayinput::Key(box, "z", true, false);
+            QGuiApplication::sync();
+        }
     };
+    if (s_toQuestion) m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::None);
     Key(Qt::Key_Delete);
     ASSERT_TRUE(ProcessEventsUntil([&] { return host != nullptr && host->Answered(); }));
     ASSERT_TRUE(UntilIdle());
@@ -432,9 +445,16 @@ TEST_F(CommandTurnsTest, APaneButtonPressedDuringAHostWaitRunsAfterIt)
     EXPECT_FALSE(shown()) << "全て非表示 was lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(FocusGivenBackOrNot, CommandTurnsKeyTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "FocusGivenBack" : "NoWindowManager");
+INSTANTIATE_TEST_SUITE_P(WhereTheKeyGoes, CommandTurnsKeyTest,
+                         ::testing::Values(KeyTarget::FocusGivenBack, KeyTarget::NoWindowManager,
+                                           KeyTarget::ClosedQuestion),
+                         [](const ::testing::TestParamInfo<KeyTarget>& info) {
+                             switch (info.param) {
+                             case KeyTarget::FocusGivenBack: return std::string("FocusGivenBack");
+                             case KeyTarget::NoWindowManager: return std::string("NoWindowManager");
+                             case KeyTarget::ClosedQuestion: break;
+                             }
+                             return std::string("ClosedQuestion");
                          });
 
 // 元に戻す pressed while a filter runs: the filter ends the undo history, so at its

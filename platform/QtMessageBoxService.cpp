@@ -1,5 +1,6 @@
 #include "platform/QtMessageBoxService.h"
 #include "platform/Log.h"
+#include "platform/ModalScope.h"
 
 #include "platform/UiMessageTarget.h"
 
@@ -126,6 +127,7 @@ int QtMessageBoxService::Show(std::string_view text, std::string_view caption, u
 int QtMessageBoxService::ShowOnUiThread(const QString& text, const QString& caption, unsigned flags,
                                         QWidget* owner)
 {
+    const ModalScope modal;
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
     const QList<QAbstractButton*> buttons = box.buttons();
     if ((flags & MB_DEFBUTTON2) && buttons.size() >= 2) {

@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QDockWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,24 +22,30 @@
 
 #include "platform/IProfile.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalScope.h"
 #include "viewer/app/AppLook.h"
 #include "viewer/app/CloseRules.h"
 #include "viewer/grouppane/CGroupPaneDock.h"
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/app/RibbonBar.h"
+#include "viewer/app/RibbonLayout.h"
 #include "viewer/dialogs/LegendSlots.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/CModelViewerView.h"
 #include "viewer/render/LongWorkGuard.h"
 #include "viewer/render/WorkInputFilter.h"
 #include "viewer/render/ShellHooks.h"
+#include "viewer/render/ViewConstants.h"
 
 namespace {
 
 constexpr int kIdleUpdateMs = 200;
 constexpr const char* kCaption = "ORVANE SurfLook(Free)";
-// A command pressed during long work that could no longer run when the work ended.
-constexpr const char* kQueuedCommandRefused = "処理中に押されたコマンドは、処理の終了後に実行できませんでした。";
+// A command pressed while the viewer was busy that could no longer run at its turn;
+// %1: its name(s).
+constexpr const char* kQueuedCommandRefused = "処理中に押された「%1」は、処理の終了後に実行できませんでした。";
+// The window's close when it comes while a command runs: it waits for its turn.
+constexpr unsigned kCloseWindowId = 61536;
 
 CMainFrame* g_mainWindow = nullptr;
 
@@ -52,6 +61,31 @@ constexpr ShortcutDef kShortcuts[] = {
     {"Ctrl+C", 57634},       {"Ctrl+Ins", 57634},  {"Ctrl+V", 57637},         {"Shift+Ins", 57637},
     {"F6", 57680},           {"Shift+F6", 57681},
 };
+
+struct CommandNameDef {
+    unsigned id;
+    const char* name;
+};
+
+// Names of the commands the ribbon does not show: the keys, the group pane's menu.
+constexpr CommandNameDef kOtherCommandNames[] = {
+    {57643, "元に戻す"},        {kDeleteKeyCommand, "削除"},  {57600, "新規作成"},  {57601, "開く"},
+    {57603, "上書き保存"},      {57607, "印刷"},              {57635, "切り取り"},  {57634, "コピー"},
+    {57637, "貼り付け"},        {57680, "次のウィンドウ"},    {57681, "前のウィンドウ"},
+    {grouppane::kGroupDelete, "グループの削除"},    {grouppane::kGroupDeleteAll, "グループの全て削除"},
+    {grouppane::kGroupCopy, "点群を複製"},          {grouppane::kGroupRename, "名称変更"},
+    {grouppane::kGroupProperty, "グループプロパティ"}, {grouppane::kGroupShowAll, "全て表示"},
+    {grouppane::kGroupHideAll, "全て非表示"},       {kCloseWindowId, "閉じる"},
+};
+
+const char* RibbonName(const std::vector<RibbonButtonDef>& buttons, unsigned id)
+{
+    for (const RibbonButtonDef& button : buttons) {
+        if (button.id == id && button.menu.empty()) return button.text;
+        if (const char* name = RibbonName(button.menu, id)) return name;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -106,7 +140,10 @@ CMainFrame::~CMainFrame()
         m_groupPane->removeEventFilter(this);
     }
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-    if (m_workEndedHookSet) LongWorkGuard::SetWorkEndedHook(nullptr);
+    if (m_workEndedHookSet) {
+        LongWorkGuard::SetWorkEndedHook(nullptr);
+        tessara::ModalScope::SetEndedHook(nullptr);
+    }
     if (g_mainWindow == this) g_mainWindow = nullptr;
     FrameLink::Leave(this);
 }
@@ -130,10 +167,11 @@ bool CMainFrame::OnCreate()
     connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
     m_idleTimer->start(kIdleUpdateMs);
     UpdateCommandUi();
-    // Commands pressed during long work of this thread run once it has ended.
-    LongWorkGuard::SetWorkEndedHook([this] {
-        if (m_router.Queued() > 0) QTimer::singleShot(0, this, [this] { RunQueuedCommands(); });
-    });
+    // Commands pressed while a command, long work of this thread or a modal box ran
+    // run once it has ended, one by one.
+    LongWorkGuard::SetWorkEndedHook([this] { ScheduleQueuedCommands(); });
+    tessara::ModalScope::SetEndedHook([this] { ScheduleQueuedCommands(); });
+    m_router.SetCommandEndedHook([this] { ScheduleQueuedCommands(); });
     m_workEndedHookSet = true;
     // A shortcut's command is asked whether it is enabled when its key comes, not
     // at the last idle update: the UI thread may have been busy since.
@@ -171,6 +209,12 @@ void CMainFrame::BuildCommandMap()
         });
     }
     m_commands.On(57681, [this] { focusPreviousChild(); });
+    // A close that came while a command ran, at its turn: asks as usual.
+    m_commands.On(kCloseWindowId, [this] {
+        m_closeTurn = true;
+        close();
+        m_closeTurn = false;
+    });
 }
 
 void CMainFrame::BuildStatusBar()
@@ -229,6 +273,14 @@ QRect CMainFrame::PaneOverView() const
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A key the display addressed to a box or dialog that has closed meanwhile (typed
+    // right after its answer, read once the box had gone) is the user's key for this
+    // window: a shortcut's runs its command in turn.
+    if (type == QEvent::KeyPress && watched->isWindowType()) {
+        const auto* window = static_cast<QWindow*>(watched);
+        if (window != windowHandle() && !window->isVisible() && RouteShortcutKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (type == QEvent::ShortcutOverride && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         UpdateShortcutStates();
@@ -269,18 +321,80 @@ void CMainFrame::SetView(CModelViewerView* view)
 
 bool CMainFrame::RouteCommand(unsigned id)
 {
-    // Commands pressed during work that has just ended go first: the order pressed.
-    if (m_router.Queued() > 0 && !LongWorkGuard::CommandsWaitOnThisThread()) RunQueuedCommands();
+    // Commands pressed while the viewer was busy go first: the order pressed.
+    if (m_router.Queued() > 0 && !m_router.Busy()) RunQueuedCommands();
+    if (m_closing) return false;
     const bool routed = m_router.Route(id);
+    if (!routed && m_router.Queued() > 0 && !m_router.Busy()) ScheduleQueuedCommands();
     UpdateCommandUi();
     return routed;
+}
+
+bool CMainFrame::RouteShortcutKey(const QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : actions()) {
+        const QVariant id = action->property("commandId");
+        if (id.isValid() && action->shortcut() == pressed && m_router.Handled(id.toUInt())) {
+            RouteCommand(id.toUInt());
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // A key the window got while it was not the active window (read late, after a box
+    // had closed and before the focus came back) is not taken as a shortcut: it is
+    // still the user's command for this window, and waits its turn like one.
+    if (RouteShortcutKey(*event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool CMainFrame::PressCommand(unsigned id)
+{
+    if (!m_router.Handled(id)) return false;
+    RouteCommand(id);
+    return true;
+}
+
+QString CMainFrame::CommandName(unsigned id)
+{
+    for (const RibbonCategoryDef& category : RibbonLayout::Categories())
+        for (const RibbonPanelDef& panel : category.panels)
+            if (const char* name = RibbonName(panel.buttons, id)) return QString::fromUtf8(name);
+    for (const CommandNameDef& def : kOtherCommandNames)
+        if (def.id == id) return QString::fromUtf8(def.name);
+    return {};
+}
+
+void CMainFrame::ScheduleQueuedCommands()
+{
+    if (m_queuedRunPosted || m_router.Queued() == 0) return;
+    m_queuedRunPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_queuedRunPosted = false;
+        RunQueuedCommands();
+    });
 }
 
 void CMainFrame::RunQueuedCommands()
 {
     // A window that is closing starts nothing more.
     if (m_closing) return;
-    if (!m_router.RunQueued().empty()) SetStatusText(QString::fromUtf8(kQueuedCommandRefused));
+    const std::vector<unsigned> refused = m_router.RunQueued();
+    if (!refused.empty()) {
+        QStringList names;
+        for (unsigned id : refused) {
+            const QString name = CommandName(id);
+            names.append(name.isEmpty() ? QString::number(id) : name);
+        }
+        SetStatusText(QString::fromUtf8(kQueuedCommandRefused).arg(names.join(QStringLiteral("」「"))));
+    }
     UpdateCommandUi();
 }
 
@@ -387,6 +501,15 @@ CloseRules::Decision CMainFrame::DecideClose()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A close that comes while a command runs (its boxes take the presses that came
+    // while the UI thread was busy) waits for its turn as a pressed command does;
+    // during long work that pumps events, or a wait for the host, it is decided now.
+    if (m_view != nullptr && !m_closeTurn && m_router.Busy() && !LongWorkGuard::CommandsWaitOnThisThread() &&
+        !LongWorkGuard::SavingInProgress() && !LongWorkGuard::OtherWorkInProgress()) {
+        m_router.Queue(kCloseWindowId);
+        event->ignore();
+        return;
+    }
     const CloseRules::Decision decision = DecideClose();
     if (decision == CloseRules::Decision::CloseNow) {
         m_closing = true;

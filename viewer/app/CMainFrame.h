@@ -13,6 +13,7 @@ class CModelViewerView;
 class QDockWidget;
 class CGroupPaneDock;
 class CGroupView;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -64,9 +65,15 @@ public:
     // ---- Commands ----
     const CommandMap& Commands() const { return m_commands; }
     const CommandRouter& Router() const { return m_router; }
-    //! Routes a command id; false when disabled or unhandled, or queued while long
-    //! work of the UI thread runs (it runs once the work has ended).
+    //! Routes a command id; false when disabled or unhandled, or queued while a
+    //! command or long work of the UI thread runs (it runs once that has ended,
+    //! after those pressed before it).
     bool RouteCommand(unsigned id);
+    //! A key or click of the view or the group pane that starts a command, routed
+    //! as the ribbon's; false when no map handles the id.
+    bool PressCommand(unsigned id) override;
+    //! The text a command is known by (its ribbon or menu text); empty if none.
+    static QString CommandName(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).
     void UpdateCommandUi();
 
@@ -89,6 +96,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A shortcut's key that reached the window as a plain key runs its command.
+    void keyPressEvent(QKeyEvent* event) override;
     // The legends follow the view's top right when the window moves or resizes.
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,9 +115,14 @@ private:
     void RelayoutStatusBar();
     //! Enables the shortcuts' actions as their commands are now.
     void UpdateShortcutStates();
-    //! Runs the commands pressed during long work; a word in the status bar for
-    //! those that could not run by then.
+    //! Runs the commands pressed while the viewer was busy; a word in the status bar
+    //! naming those that could not run by then.
     void RunQueuedCommands();
+    //! Runs the queue once the event loop has its turn again (one run however
+    //! often it is asked before).
+    void ScheduleQueuedCommands();
+    //! Routes the command of the frame's shortcut this key is; false when it is none.
+    bool RouteShortcutKey(const QKeyEvent& event);
     //! Whether the window may close now; tells the user when it may not.
     CloseRules::Decision DecideClose();
 
@@ -119,6 +133,8 @@ private:
     unsigned m_lookId = 210;
     bool m_closing = false;   // the user closed the window (FrameLink::Closing)
     bool m_workEndedHookSet = false;
+    bool m_queuedRunPosted = false;
+    bool m_closeTurn = false;  // the close that waited for its turn runs now
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

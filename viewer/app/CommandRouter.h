@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -11,27 +12,41 @@
 // application): the first map with a handler runs it. An id that no map handles
 // is disabled; update-UI handlers decide the rest.
 //
-// While long work of the calling thread pumps events (with the view locked), a
-// command pressed meanwhile is queued instead of run, and RunQueued runs the queue
-// in the order pressed once the work has ended; only the commands meant for the
-// work itself (abort) run at once.
+// One command runs at a time. A command runs from its press until its handler
+// returns, with everything it does meanwhile: its questions, dialogs, progress and
+// result boxes, whose event loops take the user's presses too. A command pressed
+// while one runs, while long work of the calling thread pumps events (with the
+// view locked, or while the host is asked), or while earlier presses still wait,
+// is queued instead of run; RunQueued runs the queue in the order pressed, each
+// after the one before has returned. Only the commands meant for the work itself
+// (abort) run at once.
 class CommandRouter {
 public:
     //! The maps in routing order; null entries are skipped.
     void SetChain(std::vector<const CommandMap*> chain) { m_chain = std::move(chain); }
 
     //! Runs the command; false when it did not run now: no map handles it, its
-    //! update-UI handler disables it, or long work of the calling thread runs (the
-    //! command is queued then, see Queue).
+    //! update-UI handler disables it, or it was queued (see Busy).
     bool Route(unsigned id);
+    //! Queues the command behind the ones waiting, whatever runs now; false when
+    //! no map handles it.
+    bool Queue(unsigned id);
     //! Lets a command through while long work pumps events: the one meant for it (abort).
     void AllowDuringLongWork(unsigned id) { m_duringLongWork.insert(id); }
-    //! Runs the queued commands in the order pressed, as long as no long work of the
-    //! calling thread runs (one of them may start some: the rest wait for its end).
-    //! Answers the queued commands that were disabled by their turn.
+    //! Runs the queued commands in the order pressed, one by one, as long as no
+    //! command runs and no long work of the calling thread runs (one of them may
+    //! start some: the rest wait for its end). Answers the queued commands that
+    //! were disabled by their turn.
     std::vector<unsigned> RunQueued();
-    //! Commands pressed during long work that wait for its end.
+    //! Commands pressed while the viewer was busy that wait for their turn.
     std::size_t Queued() const { return m_queued.size(); }
+    //! True while a command's handler runs (in any nested event loop of it too).
+    bool CommandRunning() const { return m_running > 0; }
+    //! True while a command pressed now would wait: a command runs, long work of
+    //! the calling thread runs, or a modal box or dialog is open (tessara::ModalScope).
+    bool Busy() const;
+    //! Called each time the outermost command returns while commands wait.
+    void SetCommandEndedHook(std::function<void()> hook) { m_commandEnded = std::move(hook); }
     //! Enabled and checked state of a command's button or menu item.
     CommandUi QueryUi(unsigned id) const;
     //! True when some map has a handler for the id.
@@ -39,9 +54,11 @@ public:
 
 private:
     //! Runs the handler of an enabled command; false when none runs.
-    bool RunNow(unsigned id) const;
+    bool RunNow(unsigned id);
 
     std::vector<const CommandMap*> m_chain;
     std::set<unsigned> m_duringLongWork;
     std::deque<unsigned> m_queued;
+    int m_running = 0;
+    std::function<void()> m_commandEnded;
 };

@@ -15,6 +15,7 @@
 #include "viewer/dialogs/CDeleteDlg.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/render/ViewConstants.h"
 
 #include <mutex>
 
@@ -55,6 +56,7 @@ void MarkGroups(CModelDataMng& store, const std::vector<std::int64_t>& groups)
 void CModelViewerView::RegisterDeletionCommands(CommandMap& map)
 {
     map.On(kDeleteDialog, [this] { ShowDeleteDialog(); });
+    map.On(kDeleteKeyCommand, [this] { DeleteSelection(); });
     map.On(kEditCad, [this] { OnEditCad(); });
     map.OnMessage(CDeleteDlg::kMsgApply, [this](std::uintptr_t w, std::intptr_t l) { return OnDeleteDlgApply(w, l); });
     map.OnMessage(CDeleteDlg::kMsgClosed, [this](std::uintptr_t w, std::intptr_t l) { return OnDeleteDlgClose(w, l); });

@@ -14,6 +14,7 @@
 // no answer for, so an unexpected dialog never waits for a person.
 
 #include "platform/MessageBoxService.h"
+#include "platform/ModalScope.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -85,6 +86,7 @@ int RunDialog(QWidget* parent, typename Dlg::Values& values)
             values = std::any_cast<typename Dlg::Values>(carried);
         return result;
     }
+    const ModalScope modal;
     QPointer<Dlg> dialog = new Dlg(parent);
     dialog->SetValues(values);
     const int code = dialog->exec();

@@ -1,5 +1,6 @@
 #include "viewer/dialogs/QtColorDialogService.h"
 
+#include "platform/ModalScope.h"
 #include "viewer/dialogs/ColorRef.h"
 
 #include <QColorDialog>
@@ -8,6 +9,7 @@
 std::optional<COLORREF> QtColorDialogService::Choose(COLORREF initial, QWidget* owner,
                                                      const ColorDialogPlacement& placement, CustomColours* custom)
 {
+    const tessara::ModalScope modal;
     if (custom) {
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, ColorRef::ToQColor((*custom)[static_cast<std::size_t>(i)]));

@@ -18,6 +18,7 @@
 #include "viewer/render/CModelViewerView.h"
 #include "viewer/render/FrameLink.h"
 #include "viewer/render/ShellHooks.h"
+#include "viewer/render/WorkInputFilter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -215,12 +216,14 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     m_images = grouppane::ImageList(grouppane::TreeImageBitmap(depth));
     const std::vector<QIcon> buttons = grouppane::ImageList(grouppane::ToolBarImageBitmap(depth));
     m_toolBar = new CGroupToolBar(this);
+    // Pressed during long work, its buttons reach the router, which queues them.
+    m_toolBar->setProperty(WorkInputFilter::kTakesInput, true);
     const std::pair<unsigned, QIcon> toolButtons[] = {{grouppane::kGroupShowAll, buttons[0]}, {grouppane::kGroupHideAll, buttons[1]}};
     for (const auto& [id, icon] : toolButtons) {
         const CommandPrompt& prompt = PromptOf(id);
         QAction* action = m_toolBar->addAction(icon, QString::fromUtf8(prompt.tip));
         action->setStatusTip(QString::fromUtf8(prompt.status));
-        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id = id] { Press(id); });
     }
     m_info = new CGroupInfoDlg(this);
     m_tree = new CViewTree(this);
@@ -849,7 +852,15 @@ void CGroupView::ShowContextMenu(const QPoint& globalPos)
     QStatusTipEvent cleared{QString()};
     QCoreApplication::sendEvent(this, &cleared);
     if (chosen != nullptr)
-        OnCommand(chosen->property("commandId").toUInt());
+        Press(chosen->property("commandId").toUInt());
+}
+
+void CGroupView::Press(unsigned id)
+{
+    // The frame runs the command through its router, as it runs the ribbon's: after
+    // the command or work running now.
+    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressCommand(id)) return;
+    OnCommand(id);
 }
 
 void CGroupView::UpdateLegends(CModelViewerView& view)

@@ -148,6 +148,9 @@ public:
     void OnGroupColorChanged(COLORREF colour);
     // The pane's context menu at a global position.
     void ShowContextMenu(const QPoint& globalPos);
+    // A command of the pane's buttons or menu, run through the frame's router when
+    // there is one (after the command or work running now), else here.
+    void Press(unsigned id);
 
 private:
     using MapKey = std::tuple<int, std::uint64_t, int>;

@@ -1,5 +1,6 @@
 #include "viewer/render/COpenGLBaseView.h"
 #include "viewer/render/ViewConstants.h"
+#include "viewer/render/WorkInputFilter.h"
 #include "platform/Log.h"
 
 #include <QOpenGLContext>
@@ -107,6 +108,8 @@ COpenGLBaseView::COpenGLBaseView(QWidget* parent) : QOpenGLWidget(parent)
     setFormat(SurfaceFormat());
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    // Delete hands its command to the frame's router, which queues it during work.
+    setProperty(WorkInputFilter::kCommandKeys, QVariant::fromValue(QList<int>{Qt::Key_Delete}));
 
     m_lights[0].enabled = true;
     m_lights[0].diffuse = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,4 +1,6 @@
 #include "viewer/render/COpenGLBaseView.h"
+#include "viewer/render/FrameLink.h"
+#include "viewer/render/LongWorkGuard.h"
 #include "viewer/render/ViewConstants.h"
 #include "platform/Log.h"
 
@@ -445,7 +447,10 @@ void COpenGLBaseView::keyPressEvent(QKeyEvent* event)
     Guarded("a key", [&] {
         switch (event->key()) {
         case Qt::Key_Delete:
-            DeleteSelection();
+            // A command as a button's: it waits for the command or work running now.
+            if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressCommand(kDeleteKeyCommand)) break;
+            // Without a frame's router, never under work that holds the view lock.
+            if (!LongWorkGuard::OtherWorkOnThisThread()) DeleteSelection();
             break;
         case Qt::Key_Escape:
             if (m_leftPressPending && m_editMode == 0) m_boxCancelled = 1;

@@ -26,6 +26,10 @@ public:
     virtual int PollAbort() const = 0;
     //! The user closed the window: work that waits (pumping events) should end.
     virtual bool Closing() const = 0;
+    //! A key or click of a view or pane that starts a command: the frame runs it
+    //! through its router, at once or after the command or work running now. False
+    //! when the frame routes no such command (the caller then acts itself).
+    virtual bool PressCommand(unsigned /*id*/) { return false; }
     //! The group pane is shown.
     virtual bool GroupPaneVisible() const { return false; }
     //! Shows or hides the group pane and lays the frame out again.

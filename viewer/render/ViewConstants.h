@@ -9,6 +9,10 @@
 // the point pick layer.
 enum RenderPass : unsigned char { kPassDisplay = 1, kPassPick = 4, kPassPointPick = 9 };
 
+// The command of the view's Delete key: deletes the selected points or CAD figures
+// after asking.
+inline constexpr unsigned kDeleteKeyCommand = 57632;
+
 // Tool modes of the view (what a left click does).
 namespace toolmode {
 inline constexpr std::uint8_t kNone = 0;

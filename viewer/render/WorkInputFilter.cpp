@@ -1,7 +1,10 @@
 #include "viewer/render/WorkInputFilter.h"
 
+#include "viewer/render/FrameLink.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -56,11 +59,22 @@ bool WorkInputFilter::TakesInput(const QWidget* widget)
     return widget != nullptr && modal != nullptr && widget->window() == modal;
 }
 
+bool WorkInputFilter::CommandKey(const QWidget* widget, const QEvent* event)
+{
+    if (widget == nullptr || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    const QVariant keys = widget->property(kCommandKeys);
+    return keys.isValid() && keys.value<QList<int>>().contains(key);
+}
+
 bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsUserInput(event->type())) return false;
     // Input reaches a window first and its widget after; only the widget decides.
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (widget == nullptr) return false;
-    return !TakesInput(widget);
+    if (TakesInput(widget) || CommandKey(widget, event)) return false;
+    if (event->type() == QEvent::ContextMenu)
+        if (FrameLink* frame = FrameLink::Main()) frame->SetStatusText(kMenuRefused);
+    return true;
 }

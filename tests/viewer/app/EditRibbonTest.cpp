@@ -278,6 +278,7 @@ TEST_F(EditRibbonTest, EveryCommandOfTheViewHasAButtonMenuItemOrKey)
     reachable.insert(Ribbon().AboutButton()->property("commandId").toUInt());
     for (QAction* key : m_frame->actions())
         reachable.insert(key->property("commandId").toUInt());
+    reachable.insert(kDeleteKeyCommand);  // the view's own Delete key
     // Handlers that do nothing, and the two that only say they are not built.
     const std::set<unsigned> unreachable = {57600, 57603, 32771, 32773, 32802, 35208, 32814, 32821, 32822, 32836,
                                             32815, 32816};

@@ -1,4 +1,5 @@
 #include "viewer/dialogs/DialogRunner.h"
+#include "tests/support/ModalDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -82,22 +83,23 @@ TEST(DialogRunner, RealDialogReturnsItsValuesOnlyWhenAccepted)
 {
     App();
     ASSERT_EQ(tessara::CurrentDialogScript(), nullptr);
-    auto finishWith = [](const QString& text, bool accept) {
-        QTimer::singleShot(0, [text, accept] {
-            auto* dialog = qobject_cast<NameDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QLineEdit*>("name")->setText(text);
-            accept ? dialog->accept() : dialog->reject();
-        });
+    NameDlg::Values values{"before"};
+    int result = 0;
+    // The user types into the dialog once it is shown, then accepts or cancels it.
+    const auto runAndFinishWith = [&](const QString& text, bool accept) {
+        return ActInModal<NameDlg>([&] { result = tessara::RunDialog<NameDlg>(nullptr, values); },
+                                   [&](NameDlg& dialog) {
+                                       dialog.findChild<QLineEdit*>("name")->setText(text);
+                                       accept ? dialog.accept() : dialog.reject();
+                                   });
     };
 
-    NameDlg::Values values{"before"};
-    finishWith("typed", true);
-    EXPECT_EQ(tessara::RunDialog<NameDlg>(nullptr, values), tessara::IDOK);
+    ASSERT_TRUE(runAndFinishWith("typed", true));
+    EXPECT_EQ(result, tessara::IDOK);
     EXPECT_EQ(values.name, "typed");
 
-    finishWith("thrown away", false);
-    EXPECT_EQ(tessara::RunDialog<NameDlg>(nullptr, values), tessara::IDCANCEL);
+    ASSERT_TRUE(runAndFinishWith("thrown away", false));
+    EXPECT_EQ(result, tessara::IDCANCEL);
     EXPECT_EQ(values.name, "typed");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/UiMessageTarget.h"
+#include "tests/support/ModalDialog.h"
 #include "viewer/dialogs/ArrowPair.h"
 #include "viewer/dialogs/CCustomDblEdit.h"
 #include "viewer/dialogs/CCustomIntEdit.h"
@@ -207,14 +208,15 @@ TEST(FilterDlgs, DefaultsThenCancelLeaveTheValues)
 {
     DialogTestApp();
     VurRadiusDlg::Values values{3.0, 7};
-    QTimer::singleShot(0, [] {
-        auto* dlg = QApplication::activeModalWidget();
-        ASSERT_NE(dlg, nullptr);
-        ControlIds::Find<QPushButton>(dlg, 32927)->click();
-        EXPECT_EQ(ControlIds::Find<CCustomIntEdit>(dlg, 22002)->Value(), 2);
-        ControlIds::Find<QPushButton>(dlg, 2)->click();
-    });
-    EXPECT_EQ(tessara::RunDialog<VurRadiusDlg>(nullptr, values), tessara::IDCANCEL);
+    int result = 0;
+    // Acts inside the dialog's own event loop, once it is open.
+    ASSERT_TRUE(ActInModal<VurRadiusDlg>([&] { result = tessara::RunDialog<VurRadiusDlg>(nullptr, values); },
+                                         [](VurRadiusDlg& dlg) {
+                                             ControlIds::Find<QPushButton>(&dlg, 32927)->click();
+                                             EXPECT_EQ(ControlIds::Find<CCustomIntEdit>(&dlg, 22002)->Value(), 2);
+                                             ControlIds::Find<QPushButton>(&dlg, 2)->click();
+                                         }));
+    EXPECT_EQ(result, tessara::IDCANCEL);
     EXPECT_EQ(values.radiusM, 3.0);
     EXPECT_EQ(values.minimumPoints, 7);
 }

@@ -229,14 +229,14 @@ TEST_F(GradationDialogs, TheStandardColourDialogShowsTheColourItWasOpenedOn)
 {
     ColorDialogService::Set(std::make_shared<QtColorDialogService>());
     QColor shown;
-    // Runs inside the dialog's own event loop, once it is open.
-    QTimer::singleShot(0, [&shown] {
-        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-            shown = dialog->currentColor();
-            dialog->reject();
-        }
-    });
-    EXPECT_EQ(ChooseColor(0x0000FF, nullptr), std::nullopt);
+    std::optional<COLORREF> chosen = 0;
+    // Acts inside the dialog's own event loop, once it is open.
+    ASSERT_TRUE(ActInModal<QColorDialog>([&] { chosen = ChooseColor(0x0000FF, nullptr); },
+                                         [&shown](QColorDialog& dialog) {
+                                             shown = dialog.currentColor();
+                                             dialog.reject();
+                                         }));
+    EXPECT_EQ(chosen, std::nullopt);
     EXPECT_EQ(shown, QColor(255, 0, 0));
 }
 

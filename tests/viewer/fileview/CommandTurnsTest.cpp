@@ -1,0 +1,645 @@
+// One command at a time, in the order pressed: the main frame with its view, the
+// real pipe worker, fake-host and a host played on the pipe, the real message
+// boxes and dialogs answered from inside their own loops. A button, key or close
+// that comes while a command waits for the host, shows its progress, blocks the
+// UI thread or has a box open runs after that command has returned, once, in the
+// order pressed, or is answered in words; never beside another command.
+#include "UndoViewFixture.h"
+
+#include "outside/CNamedPipe.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ModalScope.h"
+#include "platform/QtMessageBoxService.h"
+#include "tests/support/DisplayInput.h"
+#include "tests/support/ModalWatch.h"
+#include "tests/support/WindowFocus.h"
+#include "tests/viewer/app/RibbonClicks.h"
+#include "viewer/commands/Deletion.h"
+#include "viewer/commands/PointSampling.h"
+#include "viewer/files/HostClientTexts.h"
+#include "viewer/files/PipeCommandCodes.h"
+#include "viewer/files/PipeMessage.h"
+#include "viewer/files/ViewProgress.h"
+#include "viewer/render/LongWorkGuard.h"
+
+#include <QGuiApplication>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+using namespace undotest;
+
+constexpr int kSitePoints = 12380;  // the site's ground scan at 0.5 m
+constexpr unsigned kFetchCad = 32790;      // CAD更新
+constexpr unsigned kSampleGrid = 32807;    // グリッド
+constexpr unsigned kSampleGridMin = 32808; // グリッド(最低)
+constexpr unsigned kUndoButton = 32800;    // 元に戻す
+constexpr const char* kGridDialog = "フィルター（グリッド）";
+constexpr const char* kAskClose = "アプリケーションを終了してよろしいですか？";
+constexpr const char* kTinMade = "三角数[";
+
+// Plays the host for one request on its pipe: the reply (success) waits until
+// Release.
+class LateHost {
+public:
+    LateHost()
+    {
+        m_created = m_pipe.Create(pipecmd::kHostPipeName);
+        m_thread = std::thread([this] {
+            if (!m_created || !m_pipe.Connect()) return;
+            PipeMessage request;
+            if (!m_pipe.Read(request.Data(), PipeMessage::kSize)) return;
+            m_requests.fetch_add(1);
+            while (!m_released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            request.SetResult(1);
+            m_pipe.Write(request.Data(), PipeMessage::kSize);
+        });
+    }
+    ~LateHost()
+    {
+        m_released = true;
+        m_pipe.Interrupt();
+        m_thread.join();
+    }
+    bool Created() const { return m_created; }
+    int Requests() const { return m_requests.load(); }
+    void Release() { m_released = true; }
+
+private:
+    CNamedPipe m_pipe;
+    bool m_created = false;
+    std::atomic<int> m_requests{0};
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
+};
+
+// Runs `act` once, from the event loop that runs when `ready` first holds.
+class WhenReady : public QObject {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> act)
+        : m_ready(std::move(ready)), m_act(std::move(act))
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_done || !m_ready()) return;
+            m_done = true;
+            m_timer.stop();
+            m_act();
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+class CommandTurnsTest : public UndoViewTest {
+protected:
+    void SetUp() override
+    {
+        UndoViewTest::SetUp();
+        // The real boxes and dialogs, with their own event loops.
+        m_dialogs.reset();
+        tessara::SetMessageBoxService(std::make_shared<tessara::QtMessageBoxService>());
+        m_watch = std::make_unique<ModalWatch>();
+        m_frame->resize(1280, 760);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return m_frame->width() == 1280; }));
+    }
+    void TearDown() override
+    {
+        m_watch.reset();
+        tessara::SetMessageBoxService(m_boxes);
+        UndoViewTest::TearDown();
+    }
+
+    void Press(unsigned id) { ribbontest::Press(*m_frame->Ribbon(), id); }
+    // Until every press has had its turn and no command or work runs.
+    bool UntilIdle()
+    {
+        return ProcessEventsUntil([&] {
+            return m_frame->Router().Queued() == 0 && !m_frame->Router().Busy() && !LongWorkGuard::OtherWorkInProgress();
+        });
+    }
+    int ScanPoints(std::uint64_t scan)
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        const CPCloudMng* g = Group(scan);
+        return g == nullptr ? 0 : static_cast<int>(g->GetCloudPointSize());
+    }
+    // A third of the site selected with the point selection's polygon.
+    void SelectThird(std::uint64_t scan)
+    {
+        const CPCloudMng& g = *Group(scan);
+        const double x0 = g.GetPCloudMinX(), y0 = g.GetPCloudMinY(), x1 = g.GetPCloudMaxX(), y1 = g.GetPCloudMaxY();
+        SelectRectangle(x0 - 1, y0 - 1, x0 + (x1 - x0) / 3, y1 + 1, g.GetPCloudMinZ());
+        ASSERT_GT(SelectedPoints(), 0u);
+    }
+    // No two modal windows were ever open at once.
+    void ExpectOneWindowAtATime()
+    {
+        for (const ModalWatch::Seen& seen : m_watch->Shown())
+            EXPECT_EQ(seen.othersOpen, 0) << "\"" << seen.text << "\" opened over another box or dialog";
+    }
+    std::string SeenInOrder() const
+    {
+        std::string all;
+        for (const std::string& text : m_watch->Texts()) all += " | " + text.substr(0, text.find('\n'));
+        return all;
+    }
+
+    std::unique_ptr<ModalWatch> m_watch;
+    // What the save-step hooks (plain functions) use.
+    static inline unsigned long s_window = 0;
+    static inline QPoint s_at;
+    static inline std::thread::id s_uiThread;
+    static inline TestView* s_view = nullptr;
+    static inline std::atomic<bool> s_sent{false};
+    static inline std::atomic<bool> s_delivered{false};
+};
+
+} // namespace
+
+// CAD更新 with no host waits five seconds for one; グリッド pressed meanwhile opens
+// its dialog only after the failure box of CAD更新 has been answered.
+TEST_F(CommandTurnsTest, AButtonPressedDuringAHostWaitOpensItsDialogAfterTheFailureBox)
+{
+    SiteFromAbove();
+    WhenReady during([] { return LongWorkGuard::CommandsWaitOnThisThread() && !tessara::ModalScope::Open(); },
+                     [&] { Press(kSampleGrid); });
+    m_watch->Answer(kGridDialog, ModalWatch::Reply::Reject);
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done()) << "グリッド was never pressed during the wait";
+    const int failure = m_watch->IndexOf(hosttexts::kUpdateFailed);
+    const int dialog = m_watch->IndexOf(kGridDialog);
+    ASSERT_GE(failure, 0) << SeenInOrder();
+    ASSERT_GE(dialog, 0) << SeenInOrder();
+    EXPECT_LT(failure, dialog) << SeenInOrder();
+    EXPECT_EQ(m_watch->Count(kGridDialog), 1) << "グリッド ran once";
+    ExpectOneWindowAtATime();
+}
+
+// A host that answers late: グリッド and グリッド(最低) pressed while CAD更新 waits
+// open their dialogs one after the other, each after the filter before it ended.
+TEST_F(CommandTurnsTest, TwoDialogsPressedDuringAHostWaitOpenOneAfterTheOther)
+{
+    LateHost host;
+    ASSERT_TRUE(host.Created());
+    const std::uint64_t scan = SiteFromAbove();
+    std::vector<int> pointsAtDialog;
+    std::vector<bool> workAtDialog;
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (seen.text != kGridDialog) return;
+        pointsAtDialog.push_back(ScanPoints(scan));
+        workAtDialog.push_back(LongWorkGuard::OtherWorkInProgress() || LongWorkGuard::CommandsWaitOnThisThread());
+    };
+    WhenReady during([&] { return host.Requests() == 1; }, [&] {
+        Press(kSampleGrid);
+        Press(kSampleGridMin);
+        host.Release();
+    });
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_EQ(m_view->LastStatusText(), sampling::kChooseNext) << "the second filter ran to its end";
+    ASSERT_EQ(pointsAtDialog.size(), 2u) << SeenInOrder();
+    EXPECT_EQ(pointsAtDialog[0], kSitePoints) << "the first dialog opened before any filter";
+    EXPECT_LT(pointsAtDialog[1], kSitePoints) << "the second dialog opened before the first filter had thinned";
+    EXPECT_EQ(workAtDialog, (std::vector<bool>{false, false})) << "a dialog opened while work ran";
+    EXPECT_EQ(m_watch->Count(sampling::kFirstQuestion), 2) << SeenInOrder();
+    EXPECT_LT(m_watch->IndexOf(sampling::kSecondQuestion), static_cast<int>(m_watch->Shown().size()) - 3)
+        << "the first filter's questions came before the second dialog" << SeenInOrder();
+    ExpectOneWindowAtATime();
+}
+
+// Delete pressed while CAD更新 waits for the host, after グリッド: the command's
+// reply comes first, then グリッド's dialog, then Delete's question; はい deletes.
+TEST_F(CommandTurnsTest, DeletePressedDuringAHostWaitRunsAfterItInTheOrderPressed)
+{
+    LateHost host;
+    ASSERT_TRUE(host.Created());
+    const std::uint64_t scan = SiteFromAbove();
+    SelectThird(scan);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    bool hostAnsweredAtQuestion = false;
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (seen.text == deletion::kAskPoints) hostAnsweredAtQuestion = m_view->LastStatusText() == hosttexts::kCadUpdated;
+    };
+    m_watch->Answer(kGridDialog, ModalWatch::Reply::Reject);
+    WhenReady during([&] { return host.Requests() == 1; }, [&] {
+        Press(kSampleGrid);
+        Key(Qt::Key_Delete);
+        host.Release();
+    });
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(during.Done());
+    const int dialog = m_watch->IndexOf(kGridDialog), question = m_watch->IndexOf(deletion::kAskPoints);
+    ASSERT_GE(dialog, 0) << SeenInOrder();
+    ASSERT_GE(question, 0) << SeenInOrder();
+    EXPECT_LT(dialog, question) << "Delete ran before グリッド, pressed first" << SeenInOrder();
+    EXPECT_TRUE(hostAnsweredAtQuestion) << "Delete asked while CAD更新 still waited";
+    EXPECT_EQ(m_watch->Count(deletion::kAskPoints), 1);
+    EXPECT_LT(ScanPoints(scan), kSitePoints) << "はい deleted nothing";
+    ExpectOneWindowAtATime();
+}
+
+// Delete pressed while a filter shows its progress (with 中止) is neither dropped
+// nor run under the filter: it asks once the filter has ended.
+TEST_F(CommandTurnsTest, DeletePressedDuringAProgressRunsAfterIt)
+{
+    const std::uint64_t scan = SiteFromAbove();
+    SelectThird(scan);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    bool workAtQuestion = true;
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (seen.text == deletion::kAskPoints || seen.text == deletion::kNothingSelected)
+            workAtQuestion = LongWorkGuard::OtherWorkInProgress() || m_frame->AbortButton()->isVisible();
+    };
+    m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::No);
+    WhenReady during([&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+                     [&] { Key(Qt::Key_Delete); });
+    Press(kSampleGrid);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done()) << "Delete was never pressed during the progress";
+    EXPECT_EQ(m_watch->Count(deletion::kAskPoints) + m_watch->Count(deletion::kNothingSelected), 1)
+        << "Delete was dropped, or ran twice" << SeenInOrder();
+    EXPECT_FALSE(workAtQuestion) << "Delete asked under the filter";
+    ExpectOneWindowAtATime();
+}
+
+// CAD表示 clicked and the window closed while 点群からTIN keeps the UI thread busy
+// (here: while it writes its undo step, its events unread): both reach the viewer
+// after the result box, in that order; the switch turns once, the close asks.
+TEST_F(CommandTurnsTest, AButtonAndACloseDuringTinFromPointsAreCarriedOutAfterIt)
+{
+    if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    SiteFromAbove();
+    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), cmd::kSwitchCad);
+    ASSERT_NE(button, nullptr);
+    ribbontest::Reach(*m_frame->Ribbon(), button);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    const bool cadBefore = m_frame->Router().QueryUi(cmd::kSwitchCad).checked;
+    const auto cadSwitched = [&] { return m_frame->Router().QueryUi(cmd::kSwitchCad).checked != cadBefore; };
+    s_window = m_frame->winId();
+    s_at = button->mapTo(m_frame.get(), button->rect().center());
+    s_uiThread = std::this_thread::get_id();
+    s_sent = false;
+    s_delivered = false;
+    m_watch->Answer(kAskClose, ModalWatch::Reply::No);
+    // The switch as it is when the result box is answered and when the close asks;
+    // whether the result box had been answered when the close asked.
+    std::vector<bool> switchedAt;
+    bool resultAnswered = false, resultAnsweredAtClose = false;
+    m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
+        if (seen.text.rfind(kTinMade, 0) != 0) return;
+        switchedAt.push_back(cadSwitched());
+        resultAnswered = true;
+    };
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (seen.text != kAskClose) return;
+        switchedAt.push_back(cadSwitched());
+        resultAnsweredAtClose = resultAnswered;
+    };
+    tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
+        if (std::this_thread::get_id() != s_uiThread || s_sent.exchange(true)) return;
+        s_delivered = displayinput::Click(s_window, s_at) && displayinput::Close(s_window);
+    });
+    Route(cmd::kMakeTin);
+    tessara::SetSaveStepHook(nullptr);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(s_delivered.load()) << "the display took no input" << SeenInOrder();
+    const int made = m_watch->IndexOf(kTinMade), asked = m_watch->IndexOf(kAskClose);
+    ASSERT_GE(made, 0) << SeenInOrder();
+    ASSERT_GE(asked, 0) << "the close was lost" << SeenInOrder();
+    EXPECT_LT(made, asked) << SeenInOrder();
+    EXPECT_EQ(m_watch->Count(kAskClose), 1);
+    EXPECT_TRUE(resultAnsweredAtClose) << "the close asked while the TIN's result box was open";
+    EXPECT_EQ(switchedAt, (std::vector<bool>{false, true})) << "CAD表示 ran under the TIN, was lost, or ran after the close";
+    EXPECT_TRUE(cadSwitched()) << "CAD表示 ran twice";
+    EXPECT_TRUE(m_frame->isVisible()) << "いいえ keeps the window";
+    ExpectOneWindowAtATime();
+}
+
+namespace {
+// Where the display puts the key: the window, its focus given back as a window
+// manager does; the window, not the active one when the key is read (a display
+// without a window manager); the question box, which still had the focus when the
+// key was typed right after its answer.
+enum class KeyTarget { FocusGivenBack, NoWindowManager, ClosedQuestion };
+class CommandTurnsKeyTest : public CommandTurnsTest, public ::testing::WithParamInterface<KeyTarget> {
+protected:
+    static inline bool s_focusFirst = true;
+    static inline bool s_toQuestion = false;
+};
+} // namespace
+
+// The Delete's はい while the host loads: the Delete waits for the load's lock and
+// is then refused in a box. Ctrl+Z typed on the display while the UI thread waits
+// for the lock is not the refusal box's: it runs after the Delete and undoes the load.
+TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByTheNextBox)
+{
+    s_focusFirst = GetParam() == KeyTarget::FocusGivenBack;
+    s_toQuestion = GetParam() == KeyTarget::ClosedQuestion;
+    if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    const std::uint64_t scan = SiteFromAbove();
+    SelectThird(scan);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    std::size_t siteFigures = 0;
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        siteFigures = Store().m_elmList.size();
+    }
+    const fs::path figures = m_work / "figures.dat";
+    ASSERT_EQ(RunBuildProgram("make-hostfile --cad 20 " + figures.string()), 0);
+    s_window = m_frame->winId();
+    s_uiThread = std::this_thread::get_id();
+    s_view = m_view;
+    s_sent = false;
+    s_delivered = false;
+    // The host's load writes its undo step under the view lock: the key is typed
+    // once the Delete waits for that lock.
+    tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
+        if (std::this_thread::get_id() == s_uiThread || s_sent.exchange(true)) return;
+        while (s_view->ViewMutex().Waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!s_toQuestion) s_delivered = displayinput::Key(s_window, "z", true, s_focusFirst);
+    });
+    std::unique_ptr<HostSendInBackground> host;
+    m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
+        if (seen.text != deletion::kAskPoints || host != nullptr) return;
+        // はい comes once the host's load holds the lock.
+        host = std::make_unique<HostSendInBackground>(CopyToSend(figures));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!s_sent.load() && !host->Answered() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (s_toQuestion) {
+            // Return (はい) and Ctrl+Z typed at once: the display gives both to the box,
+            // which reads the second only once it has closed.
+            const unsigned long box = QApplication::activeModalWidget()->winId();
+            s_delivered = displayinput::Key(box, "Return", false, false) && displayinput::Key(box, "z", true, false);
+            QGuiApplication::sync();
+        }
+    };
+    if (s_toQuestion) m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::None);
+    Key(Qt::Key_Delete);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return host != nullptr && host->Answered(); }));
+    ASSERT_TRUE(UntilIdle());
+    tessara::SetSaveStepHook(nullptr);
+    Frame();
+
+    ASSERT_TRUE(s_delivered.load()) << "the display took no key" << SeenInOrder();
+    EXPECT_EQ(host->Status(), 0) << "the host got no reply";
+    EXPECT_EQ(m_watch->Count(filetexts::kHostChangedMeanwhile), 1) << SeenInOrder();
+    EXPECT_EQ(ScanPoints(scan), kSitePoints) << "the Delete acted after the host's load";
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        EXPECT_EQ(Store().m_elmList.size(), siteFigures) << "Ctrl+Z was taken by the refusal box";
+    }
+    EXPECT_FALSE(CanUndo());
+    ExpectOneWindowAtATime();
+}
+
+// The group pane's 全て非表示 clicked while CAD更新 waits for the host goes through
+// the same queue: the groups are hidden once the command has returned.
+TEST_F(CommandTurnsTest, APaneButtonPressedDuringAHostWaitRunsAfterIt)
+{
+    LateHost host;
+    ASSERT_TRUE(host.Created());
+    const std::uint64_t scan = SiteFromAbove();
+    m_frame->SetGroupPaneVisible(true);
+    QToolButton* hideAll = nullptr;
+    for (QToolButton* button : Pane().findChildren<QToolButton*>())
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == QStringLiteral("グループ全非表示"))
+            hideAll = button;
+    ASSERT_NE(hideAll, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return hideAll->isVisible(); }));
+    const auto shown = [&] {
+        std::lock_guard lock(m_view->ViewMutex());
+        return Group(scan)->m_nShowGroup != 0;
+    };
+    ASSERT_TRUE(shown());
+    bool shownAtRelease = false;
+    WhenReady during([&] { return host.Requests() == 1; }, [&] {
+        QTest::mouseClick(hideAll, Qt::LeftButton);
+        shownAtRelease = shown();
+        host.Release();
+    });
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(shownAtRelease) << "全て非表示 ran while CAD更新 waited";
+    EXPECT_FALSE(shown()) << "全て非表示 was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheKeyGoes, CommandTurnsKeyTest,
+                         ::testing::Values(KeyTarget::FocusGivenBack, KeyTarget::NoWindowManager,
+                                           KeyTarget::ClosedQuestion),
+                         [](const ::testing::TestParamInfo<KeyTarget>& info) {
+                             switch (info.param) {
+                             case KeyTarget::FocusGivenBack: return std::string("FocusGivenBack");
+                             case KeyTarget::NoWindowManager: return std::string("NoWindowManager");
+                             case KeyTarget::ClosedQuestion: break;
+                             }
+                             return std::string("ClosedQuestion");
+                         });
+
+// 元に戻す pressed while a filter runs: the filter ends the undo history, so at its
+// turn there is nothing to undo. The status bar names the command that did not run.
+TEST_F(CommandTurnsTest, AQueuedCommandThatCanNoLongerRunIsNamedInTheStatusBar)
+{
+    const std::uint64_t scan = SiteFromAbove();
+    SelectThird(scan);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    Key(Qt::Key_Delete);  // はい: the selection goes, with a step to undo
+    ASSERT_TRUE(UntilIdle());
+    ASSERT_TRUE(CanUndo());
+    bool undoQueued = false;
+    WhenReady during([&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+                     [&] {
+                         Press(kUndoButton);
+                         undoQueued = m_frame->Router().Queued() == 1;
+                     });
+    Press(kSampleGrid);
+    ASSERT_TRUE(UntilIdle());
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(undoQueued) << "元に戻す did not wait for the filter";
+    EXPECT_FALSE(CanUndo()) << "the filter ends the undo history";
+    EXPECT_EQ(m_frame->MessagePane()->text().toStdString(),
+              "処理中に押された「元に戻す」は、処理の終了後に実行できませんでした。");
+}
+
+namespace {
+
+// The table: each kind of work the viewer is busy with, each kind of press the
+// display brings meanwhile.
+enum class Work { HostWait, Progress, BusyUiThread, DialogOpening };
+enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close };
+// What becomes of the press: carried out once after the command that was busy has
+// returned, or answered at once in words (a box), as closing is during a wait for
+// the host (which closing ends) and during a filter (which it would cut off).
+enum class Outcome { After, AtOnceInWords };
+
+struct TurnCase {
+    Work work;
+    PressKind press;
+    Outcome outcome;
+    const char* name;
+};
+
+class CommandTurnsTableTest : public CommandTurnsTest, public ::testing::WithParamInterface<TurnCase> {
+protected:
+    // Sends the press through the display; any thread.
+    static bool Deliver(PressKind press)
+    {
+        switch (press) {
+        case PressKind::RibbonButton: return displayinput::Click(s_window, s_at);
+        case PressKind::Shortcut: return displayinput::Key(s_window, "o", true);
+        case PressKind::DeleteKey: return displayinput::Key(s_window, "Delete");
+        case PressKind::Close: return displayinput::Close(s_window);
+        }
+        return false;
+    }
+    static inline PressKind s_press = PressKind::RibbonButton;
+};
+
+} // namespace
+
+TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords)
+{
+    if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    const TurnCase c = GetParam();
+    std::unique_ptr<LateHost> host;
+    if (c.work == Work::HostWait) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    if (c.press == PressKind::DeleteKey) SelectThird(scan);
+    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), cmd::kSwitchCad);
+    ASSERT_NE(button, nullptr);
+    ribbontest::Reach(*m_frame->Ribbon(), button);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    s_window = m_frame->winId();
+    s_at = button->mapTo(m_frame.get(), button->rect().center());
+    s_uiThread = std::this_thread::get_id();
+    s_press = c.press;
+    s_sent = false;
+    s_delivered = false;
+
+    // Each press leaves its trace: when it ran (before or after the busy command
+    // returned) and how often.
+    bool returned = false;
+    const bool cadBefore = m_frame->Router().QueryUi(cmd::kSwitchCad).checked;
+    const auto cadSwitched = [&] { return m_frame->Router().QueryUi(cmd::kSwitchCad).checked != cadBefore; };
+    std::vector<bool> ranAfter;  // one entry each time the press was carried out or answered
+    TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
+        ranAfter.push_back(returned);
+        return std::optional<std::string>();
+    };
+    const auto isPressTrace = [&](const std::string& text) {
+        switch (c.press) {
+        case PressKind::DeleteKey: return text == deletion::kAskPoints || text == deletion::kNothingSelected;
+        case PressKind::Close: return text == kAskClose || text == filetexts::kBusy;
+        default: return false;
+        }
+    };
+    m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+        if (isPressTrace(seen.text)) ranAfter.push_back(returned);
+    };
+    m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::No);
+    m_watch->Answer(kAskClose, ModalWatch::Reply::No);
+    bool cadAtReturn = false;
+
+    const auto deliverHere = [] {
+        s_delivered = Deliver(s_press);
+        QGuiApplication::sync();  // read while the work still runs
+    };
+    unsigned command = 0;
+    std::unique_ptr<WhenReady> during;
+    switch (c.work) {
+    case Work::HostWait:
+        command = kFetchCad;
+        during = std::make_unique<WhenReady>([&] { return host->Requests() == 1; }, [&] {
+            deliverHere();
+            host->Release();
+        });
+        break;
+    case Work::Progress:
+        command = kSampleGrid;
+        during = std::make_unique<WhenReady>(
+            [&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+            deliverHere);
+        break;
+    case Work::BusyUiThread:
+        command = cmd::kMakeTin;
+        tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
+            if (std::this_thread::get_id() != s_uiThread || s_sent.exchange(true)) return;
+            s_delivered = Deliver(s_press);
+        });
+        break;
+    case Work::DialogOpening:
+        // The press waits on the display when the command's dialog opens.
+        command = kSampleGrid;
+        m_watch->Answer(kGridDialog, ModalWatch::Reply::Reject);
+        s_delivered = Deliver(s_press);
+        break;
+    }
+    Route(command);
+    returned = true;
+    cadAtReturn = cadSwitched();
+    tessara::SetSaveStepHook(nullptr);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(s_delivered.load()) << "the display took no input";
+    if (during != nullptr) {
+        ASSERT_TRUE(during->Done()) << "the press never came during the work";
+    }
+    if (c.press == PressKind::RibbonButton) {
+        ranAfter.push_back(!cadAtReturn);
+        EXPECT_TRUE(cadSwitched()) << "CAD表示 was lost, or ran twice";
+    }
+    const std::vector<bool> want{c.outcome == Outcome::After};
+    EXPECT_EQ(ranAfter, want) << "(true: once after the command returned; false: while it ran)" << SeenInOrder();
+    if (c.press == PressKind::Close && c.work == Work::Progress) {
+        EXPECT_EQ(m_watch->Count(filetexts::kBusy), 1) << SeenInOrder();
+    }
+    EXPECT_TRUE(m_frame->isVisible());
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWorkEveryPress, CommandTurnsTableTest,
+    ::testing::Values(
+        TurnCase{Work::HostWait, PressKind::RibbonButton, Outcome::After, "HostWaitRibbon"},
+        TurnCase{Work::HostWait, PressKind::Shortcut, Outcome::After, "HostWaitShortcut"},
+        TurnCase{Work::HostWait, PressKind::DeleteKey, Outcome::After, "HostWaitDelete"},
+        TurnCase{Work::HostWait, PressKind::Close, Outcome::AtOnceInWords, "HostWaitClose"},
+        TurnCase{Work::Progress, PressKind::RibbonButton, Outcome::After, "ProgressRibbon"},
+        TurnCase{Work::Progress, PressKind::Shortcut, Outcome::After, "ProgressShortcut"},
+        TurnCase{Work::Progress, PressKind::DeleteKey, Outcome::After, "ProgressDelete"},
+        TurnCase{Work::Progress, PressKind::Close, Outcome::AtOnceInWords, "ProgressClose"},
+        TurnCase{Work::BusyUiThread, PressKind::RibbonButton, Outcome::After, "TinRibbon"},
+        TurnCase{Work::BusyUiThread, PressKind::Shortcut, Outcome::After, "TinShortcut"},
+        TurnCase{Work::BusyUiThread, PressKind::DeleteKey, Outcome::After, "TinDelete"},
+        TurnCase{Work::BusyUiThread, PressKind::Close, Outcome::After, "TinClose"},
+        TurnCase{Work::DialogOpening, PressKind::RibbonButton, Outcome::After, "DialogRibbon"},
+        TurnCase{Work::DialogOpening, PressKind::Shortcut, Outcome::After, "DialogShortcut"},
+        TurnCase{Work::DialogOpening, PressKind::DeleteKey, Outcome::After, "DialogDelete"},
+        TurnCase{Work::DialogOpening, PressKind::Close, Outcome::After, "DialogClose"}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });

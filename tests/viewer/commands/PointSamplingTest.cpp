@@ -139,6 +139,14 @@ TEST(LongWorkRouting, TheRouterRunsNoCommandInsideLongWork)
         EXPECT_FALSE(router.Route(1));
     }
     EXPECT_EQ(runs, 0);
+    EXPECT_EQ(router.Queued(), 1u);
+    // Pressed again once the work has ended, it waits behind the press made during the
+    // work: both run in the order pressed.
+    EXPECT_FALSE(router.Route(1));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(router.RunQueued().empty());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(router.Queued(), 0u);
     EXPECT_TRUE(router.Route(1));
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 3);
 }

@@ -1,4 +1,6 @@
 #include "viewer/app/CAboutDlg.h"
+#include "platform/ModalScope.h"
+
 
 #include <QCheckBox>
 #include <QFont>
@@ -165,6 +167,8 @@ void CAboutDlg::accept()
 
 void ShowAboutDialog()
 {
+    // Input sent before the box opens goes to the windows it was meant for.
+    const tessara::ModalScope modal;
     CAboutDlg dialog;
     dialog.exec();
 }

@@ -1,7 +1,6 @@
 #include "viewer/app/CAboutDlg.h"
 #include "platform/ModalScope.h"
 
-
 #include <QCheckBox>
 #include <QFont>
 #include <QGridLayout>

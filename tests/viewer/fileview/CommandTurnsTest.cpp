@@ -654,7 +654,9 @@ namespace {
 // The presses of the group pane and the delete dialog, with the mouse, while the
 // viewer waits for the host or shows a filter's progress.
 enum class PanePress { DeleteDialogOk, ColourButton, CheckBox };
-enum class PaneOutcome { After, RefusedInWords };
+// NothingToPress: the filter takes its groups out of the tree while it works, so the
+// info panel shows none and its グループ色 is disabled.
+enum class PaneOutcome { After, RefusedInWords, NothingToPress };
 
 struct PaneCase {
     Work work;
@@ -686,8 +688,10 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
     }
     const std::uint64_t scan = SiteFromAbove();
     m_frame->SetGroupPaneVisible(true);
+    // Read under the lock, or during the progress, whose work holds it on this thread.
     const auto shown = [&] {
-        std::lock_guard lock(m_view->ViewMutex());
+        std::unique_lock lock(m_view->ViewMutex(), std::defer_lock);
+        if (!m_view->ViewMutex().HeldByThisThread()) lock.lock();
         return Group(scan)->m_nShowGroup != 0;
     };
     bool returned = false;
@@ -734,14 +738,18 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
     if (at.isNull()) at = target->rect().center();
 
     bool shownAtPress = false;
-    Qt::CheckState boxAtPress = Qt::Unchecked;
+    Qt::CheckState boxAtPress = Qt::Checked;
+    bool targetEnabledAtPress = false;
     std::string statusAtPress;
     const auto click = [&] {
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();  // a box's change is handled once its click is over
         shownAtPress = shown();
         statusAtPress = m_frame->MessagePane()->text().toStdString();
-        if (box != nullptr) boxAtPress = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0})->checkState(0);
+        targetEnabledAtPress = target->isEnabled();
+        // The filter takes its groups' items out of the tree while it works.
+        if (QTreeWidgetItem* item = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0}); box != nullptr && item != nullptr)
+            boxAtPress = item->checkState(0);
     };
     unsigned command = 0;
     std::unique_ptr<WhenReady> during;
@@ -776,6 +784,9 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
             EXPECT_EQ(now->checkState(0), Qt::Checked);
             EXPECT_EQ(statusAtPress, grouppane::kTreeRefused);
         }
+    } else if (c.outcome == PaneOutcome::NothingToPress) {
+        EXPECT_FALSE(targetEnabledAtPress) << "the button took a press during the filter";
+        EXPECT_TRUE(ranAfter.empty()) << SeenInOrder();
     } else {
         EXPECT_EQ(ranAfter, std::vector<bool>{true}) << "(true: once after the command returned)" << SeenInOrder();
     }
@@ -787,7 +798,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PaneCase{Work::HostWait, PanePress::DeleteDialogOk, PaneOutcome::After, "HostWaitDeleteDialogOk"},
                       PaneCase{Work::Progress, PanePress::DeleteDialogOk, PaneOutcome::After, "ProgressDeleteDialogOk"},
                       PaneCase{Work::HostWait, PanePress::ColourButton, PaneOutcome::After, "HostWaitColourButton"},
-                      PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::After, "ProgressColourButton"},
+                      PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::NothingToPress, "ProgressColourButton"},
                       PaneCase{Work::HostWait, PanePress::CheckBox, PaneOutcome::After, "HostWaitCheckBox"},
                       PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });

@@ -15,6 +15,7 @@
 #include "tests/support/WindowFocus.h"
 #include "tests/viewer/app/RibbonClicks.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
+#include "viewer/app/CAboutDlg.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/commands/PointSampling.h"
 #include "viewer/dialogs/CDeleteDlg.h"
@@ -486,6 +487,24 @@ TEST_F(CommandTurnsTest, AQueuedCommandThatCanNoLongerRunIsNamedInTheStatusBar)
     EXPECT_FALSE(CanUndo()) << "the filter ends the undo history";
     EXPECT_EQ(m_frame->MessagePane()->text().toStdString(),
               "処理中に押された「元に戻す」は、処理の終了後に実行できませんでした。");
+}
+
+// The About box is a modal window like the others: input sent before it opens is
+// delivered first, and a command pressed while it is open waits for it.
+TEST_F(CommandTurnsTest, TheAboutBoxOpensInsideAModalScope)
+{
+    int shown = 0;
+    bool scopeOpen = false;
+    m_watch->onShow = [&](const ModalWatch::Seen&) {
+        ++shown;
+        scopeOpen = tessara::ModalScope::Open();
+    };
+    ShowAboutDialog();
+    ASSERT_TRUE(UntilIdle());
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(scopeOpen);
+    EXPECT_FALSE(tessara::ModalScope::Open());
 }
 
 namespace {

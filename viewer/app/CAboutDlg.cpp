@@ -1,4 +1,5 @@
 #include "viewer/app/CAboutDlg.h"
+#include "platform/ModalScope.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -165,6 +166,8 @@ void CAboutDlg::accept()
 
 void ShowAboutDialog()
 {
+    // Input sent before the box opens goes to the windows it was meant for.
+    const tessara::ModalScope modal;
     CAboutDlg dialog;
     dialog.exec();
 }

@@ -69,13 +69,14 @@ struct CommandNameDef {
 
 // Names of the commands the ribbon does not show: the keys, the group pane's menu.
 constexpr CommandNameDef kOtherCommandNames[] = {
-    {57643, "元に戻す"},        {kDeleteKeyCommand, "削除"},  {57600, "新規作成"},  {57601, "開く"},
+    {57643, "元に戻す"},        {kDeleteKeyCommand, "削除"},  {kDeleteDialogApplyCommand, "削除画面のOK"}, {57600, "新規作成"},  {57601, "開く"},
     {57603, "上書き保存"},      {57607, "印刷"},              {57635, "切り取り"},  {57634, "コピー"},
     {57637, "貼り付け"},        {57680, "次のウィンドウ"},    {57681, "前のウィンドウ"},
     {grouppane::kGroupDelete, "グループの削除"},    {grouppane::kGroupDeleteAll, "グループの全て削除"},
     {grouppane::kGroupCopy, "点群を複製"},          {grouppane::kGroupRename, "名称変更"},
     {grouppane::kGroupProperty, "グループプロパティ"}, {grouppane::kGroupShowAll, "全て表示"},
-    {grouppane::kGroupHideAll, "全て非表示"},       {kCloseWindowId, "閉じる"},
+    {grouppane::kGroupHideAll, "全て非表示"},
+    {grouppane::kGroupColour, "グループ色"},       {grouppane::kGroupCheck, "表示の切り替え"},       {kCloseWindowId, "閉じる"},
 };
 
 const char* RibbonName(const std::vector<RibbonButtonDef>& buttons, unsigned id)
@@ -199,7 +200,8 @@ void CMainFrame::BuildCommandMap()
             m_groupPane->ShowPane(!m_groupPane->PaneShown());
     });
     for (unsigned id : {grouppane::kGroupDelete, grouppane::kGroupDeleteAll, grouppane::kGroupRename, grouppane::kGroupShowAll,
-                        grouppane::kGroupHideAll, grouppane::kGroupCopy, grouppane::kGroupProperty}) {
+                        grouppane::kGroupHideAll, grouppane::kGroupCopy, grouppane::kGroupProperty,
+                        grouppane::kGroupColour, grouppane::kGroupCheck}) {
         m_commands.On(id, [this, id] {
             if (m_groupView != nullptr)
                 m_groupView->OnCommand(id);

@@ -15,7 +15,9 @@
 #include "viewer/dialogs/CDeleteDlg.h"
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
+#include "viewer/render/FrameLink.h"
 #include "viewer/render/ViewConstants.h"
+#include "viewer/render/WorkInputFilter.h"
 
 #include <mutex>
 
@@ -57,8 +59,15 @@ void CModelViewerView::RegisterDeletionCommands(CommandMap& map)
 {
     map.On(kDeleteDialog, [this] { ShowDeleteDialog(); });
     map.On(kDeleteKeyCommand, [this] { DeleteSelection(); });
+    map.On(kDeleteDialogApplyCommand, [this] { OnDeleteDlgApply(0, 0); });
     map.On(kEditCad, [this] { OnEditCad(); });
-    map.OnMessage(CDeleteDlg::kMsgApply, [this](std::uintptr_t w, std::intptr_t l) { return OnDeleteDlgApply(w, l); });
+    // The dialog's OK starts a command like any button: it waits for the command or
+    // work running now, and never deletes beside it.
+    map.OnMessage(CDeleteDlg::kMsgApply, [this](std::uintptr_t w, std::intptr_t l) {
+        if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressCommand(kDeleteDialogApplyCommand))
+            return std::intptr_t{1};
+        return OnDeleteDlgApply(w, l);
+    });
     map.OnMessage(CDeleteDlg::kMsgClosed, [this](std::uintptr_t w, std::intptr_t l) { return OnDeleteDlgClose(w, l); });
 }
 
@@ -70,6 +79,8 @@ void CModelViewerView::ShowDeleteDialog()
         return;
     }
     m_deleteDlg = new CDeleteDlg(&m_settings, this, &MessageTarget());
+    // Its OK pressed during long work reaches the router, which queues it.
+    m_deleteDlg->setProperty(WorkInputFilter::kTakesInput, true);
     m_deleteDlg->show();
 }
 

@@ -161,11 +161,13 @@ CGroupInfoDlg::CGroupInfoDlg(QWidget* parent) : QWidget(parent)
     form->addRow("備考：", m_remark);
     form->addRow("グループ色：", m_colour);
     form->addRow("要素名：", m_element);
-    connect(m_colour, &CColorButton::clicked, this, &CGroupInfoDlg::OnColorButton);
+    // Clicked during long work, the button reaches the router, which queues its command.
+    m_colour->setProperty(WorkInputFilter::kTakesInput, true);
+    connect(m_colour, &CColorButton::clicked, this, &CGroupInfoDlg::ColourPressed);
     Clear();
 }
 
-void CGroupInfoDlg::OnColorButton()
+void CGroupInfoDlg::AskColour()
 {
     emit ColourAsking();
     if (const auto chosen = ChooseColor(m_shownColour, this)) {
@@ -231,7 +233,10 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     layout->addWidget(m_info);
     layout->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::itemChanged, this, &CGroupView::OnItemChanged);
+    // Its boxes start commands that long work holding the view cannot take.
+    m_tree->setProperty(WorkInputFilter::kRefusedText, QString::fromUtf8(grouppane::kTreeRefused));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
+    connect(m_info, &CGroupInfoDlg::ColourPressed, this, [this] { Press(grouppane::kGroupColour); });
     connect(m_info, &CGroupInfoDlg::ColourAsking, this, &CGroupView::OnGroupColourAsking);
     connect(m_info, &CGroupInfoDlg::ColourChosen, this, &CGroupView::OnGroupColorChanged);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -536,9 +541,16 @@ void CGroupView::OnItemChanged(QTreeWidgetItem* item, int column)
     m_tree->setCurrentItem(item);
     // Handled once the click is over: the handler may rebuild the tree, and the item
     // that signalled must not be deleted under its own signal. The key is looked up
-    // again then.
+    // again then. The change is a command: while the viewer is busy it waits its turn,
+    // the box showing the state asked for.
     const NodeKey key = KeyOf(item);
-    QMetaObject::invokeMethod(this, [this, key, checked] { OnTreeCheckChanged(key, checked); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, key, checked] {
+            m_pendingChecks.emplace_back(key, checked);
+            Press(grouppane::kGroupCheck);
+        },
+        Qt::QueuedConnection);
 }
 
 void CGroupView::OnTreeCheckChanged(const NodeKey& key, bool checked)
@@ -573,6 +585,10 @@ void CGroupView::OnTreeCheckChanged(const NodeKey& key, bool checked)
     for (const NodeKey& parent : outcome.alsoChecked)
         if (QTreeWidgetItem* item = ItemOf(parent))
             SetChecked(item, true);
+    // A tree filled again while the change waited shows the state it had before.
+    if (outcome.applied)
+        if (QTreeWidgetItem* item = ItemOf(key))
+            SetChecked(item, checked);
     if (!outcome.applied)
         RebuildLocked(*view);  // the object went meanwhile: show what is there
     view->InvalidateScene();
@@ -892,6 +908,14 @@ bool CGroupView::OnCommand(unsigned id)
     case grouppane::kGroupCopy: OnGroupCopy(); return true;
     case grouppane::kGroupRename: OnGroupRename(); return true;
     case grouppane::kGroupProperty: OnGroupProperty(); return true;
+    case grouppane::kGroupColour: m_info->AskColour(); return true;
+    case grouppane::kGroupCheck:
+        if (!m_pendingChecks.empty()) {
+            const auto [key, checked] = m_pendingChecks.front();
+            m_pendingChecks.pop_front();
+            OnTreeCheckChanged(key, checked);
+        }
+        return true;
     default: return false;
     }
 }
@@ -907,6 +931,8 @@ std::optional<bool> CGroupView::IsCommandEnabled(unsigned id) const
     case grouppane::kGroupRename:
     case grouppane::kGroupCopy:
     case grouppane::kGroupProperty: return key && key->kind == NodeKind::Group;
+    case grouppane::kGroupColour: return m_info->ColourEnabled();
+    case grouppane::kGroupCheck: return !m_pendingChecks.empty();
     default: return std::nullopt;
     }
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,6 +36,11 @@ inline constexpr unsigned kGroupShowAll = 35009;
 inline constexpr unsigned kGroupHideAll = 35010;
 inline constexpr unsigned kGroupCopy = 35011;
 inline constexpr unsigned kGroupProperty = 35015;
+// The info panel's グループ色 button and a tree check box: commands of their own,
+// so that a press while the viewer is busy waits its turn in the frame's queue.
+inline constexpr unsigned kGroupColour = 35020;
+inline constexpr unsigned kGroupCheck = 35021;
+inline constexpr const char* kTreeRefused = "処理中のため、グループ一覧は操作できません。処理の終了後に操作してください。";
 inline constexpr unsigned kShowGroupPane = 32831;
 inline constexpr const char* kDeleteQuestion = "選択グループを削除してよろしいですか？";
 inline constexpr const char* kPleaseWait = "しばらくお待ちください";
@@ -86,15 +92,18 @@ public:
     QString RemarkText() const;
     QString ElementText() const;
     bool ColourEnabled() const;
+    //! Opens the colour dialog for the shown group (the グループ色 command).
+    void AskColour();
 
 signals:
+    // グループ色 was clicked.
+    void ColourPressed();
     // The colour dialog opens for the shown group.
     void ColourAsking();
     // The user chose a new colour for the shown group.
     void ColourChosen(COLORREF colour);
 
 private:
-    void OnColorButton();
     COLORREF m_shownColour = 0;
     CElidedLabel* m_name;
     CElidedLabel* m_remark;
@@ -184,6 +193,8 @@ private:
     // The node and the host loads counted when the info panel's colour dialog opened.
     std::optional<grouptree::NodeKey> m_colourKey;
     std::uint64_t m_colourHostLoads = 0;
+    // Check boxes clicked, in order, each waiting for its kGroupCheck command.
+    std::deque<std::pair<grouptree::NodeKey, bool>> m_pendingChecks;
     CGroupToolBar* m_toolBar;
     CGroupInfoDlg* m_info;
     CViewTree* m_tree;

@@ -12,6 +12,8 @@ enum RenderPass : unsigned char { kPassDisplay = 1, kPassPick = 4, kPassPointPic
 // The command of the view's Delete key: deletes the selected points or CAD figures
 // after asking.
 inline constexpr unsigned kDeleteKeyCommand = 57632;
+// The command of the delete dialog's OK: deletes what the dialog chose, after asking.
+inline constexpr unsigned kDeleteDialogApplyCommand = 32990;
 
 // Tool modes of the view (what a left click does).
 namespace toolmode {

@@ -74,7 +74,15 @@ bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (widget == nullptr) return false;
     if (TakesInput(widget) || CommandKey(widget, event)) return false;
-    if (event->type() == QEvent::ContextMenu)
+    if (event->type() == QEvent::ContextMenu) {
         if (FrameLink* frame = FrameLink::Main()) frame->SetStatusText(kMenuRefused);
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+            const QVariant refused = w->property(kRefusedText);
+            if (!refused.isValid()) continue;
+            if (FrameLink* frame = FrameLink::Main()) frame->SetStatusText(refused.toString().toStdString());
+            break;
+        }
+    }
     return true;
 }

@@ -12,7 +12,7 @@ class QWidget;
 // shortcuts (also queued) and the modal boxes opened meanwhile (the abort question);
 // every other click, key or wheel turn is dropped, so nothing it would start waits
 // for the lock this thread holds. A context menu asked for meanwhile is refused in
-// the status bar.
+// the status bar, and so are a click or key on a widget marked with a refusal text.
 // Installed on the application for as long as it lives; UI thread only.
 class WorkInputFilter : public QObject {
 public:
@@ -21,6 +21,9 @@ public:
     //! The dynamic property (QList<int> of Qt::Key) naming a widget's keys whose
     //! handlers only hand a command to the router: they go through during the work.
     static constexpr const char* kCommandKeys = "commandKeysDuringWork";
+    //! The dynamic property (QString) of a widget whose clicks and keys the work
+    //! cannot queue: one that comes meanwhile is refused in the status bar with it.
+    static constexpr const char* kRefusedText = "refusedTextDuringWork";
     //! The status text of a context menu refused during the work.
     static constexpr const char* kMenuRefused = "処理中のため、メニューは開けません。処理の終了後に操作してください。";
 

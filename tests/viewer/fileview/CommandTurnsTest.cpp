@@ -14,8 +14,12 @@
 #include "tests/support/ModalWatch.h"
 #include "tests/support/WindowFocus.h"
 #include "tests/viewer/app/RibbonClicks.h"
+#include "tests/viewer/grouppane/TreeClicks.h"
+#include "viewer/app/CAboutDlg.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/commands/PointSampling.h"
+#include "viewer/dialogs/CDeleteDlg.h"
+#include "viewer/grouppane/CGroupView.h"
 #include "viewer/files/HostClientTexts.h"
 #include "viewer/files/PipeCommandCodes.h"
 #include "viewer/files/PipeMessage.h"
@@ -23,6 +27,8 @@
 #include "viewer/render/LongWorkGuard.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -483,6 +489,24 @@ TEST_F(CommandTurnsTest, AQueuedCommandThatCanNoLongerRunIsNamedInTheStatusBar)
               "処理中に押された「元に戻す」は、処理の終了後に実行できませんでした。");
 }
 
+// The About box is a modal window like the others: input sent before it opens is
+// delivered first, and a command pressed while it is open waits for it.
+TEST_F(CommandTurnsTest, TheAboutBoxOpensInsideAModalScope)
+{
+    int shown = 0;
+    bool scopeOpen = false;
+    m_watch->onShow = [&](const ModalWatch::Seen&) {
+        ++shown;
+        scopeOpen = tessara::ModalScope::Open();
+    };
+    ShowAboutDialog();
+    ASSERT_TRUE(UntilIdle());
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(scopeOpen);
+    EXPECT_FALSE(tessara::ModalScope::Open());
+}
+
 namespace {
 
 // The table: each kind of work the viewer is busy with, each kind of press the
@@ -643,3 +667,157 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{Work::DialogOpening, PressKind::DeleteKey, Outcome::After, "DialogDelete"},
         TurnCase{Work::DialogOpening, PressKind::Close, Outcome::After, "DialogClose"}),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The presses of the group pane and the delete dialog, with the mouse, while the
+// viewer waits for the host or shows a filter's progress.
+enum class PanePress { DeleteDialogOk, ColourButton, CheckBox };
+// NothingToPress: the filter takes its groups out of the tree while it works, so the
+// info panel shows none and its グループ色 is disabled.
+enum class PaneOutcome { After, RefusedInWords, NothingToPress };
+
+struct PaneCase {
+    Work work;
+    PanePress press;
+    PaneOutcome outcome;
+    const char* name;
+};
+
+class CommandTurnsPaneTest : public CommandTurnsTest, public ::testing::WithParamInterface<PaneCase> {
+protected:
+    void TearDown() override
+    {
+        if (m_colours) ColorDialogService::Set(m_previousColours);
+        CommandTurnsTest::TearDown();
+    }
+    std::shared_ptr<ColourAnswer> m_colours;
+    std::shared_ptr<ColorDialogService> m_previousColours;
+};
+
+} // namespace
+
+TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefusedInWords)
+{
+    const PaneCase c = GetParam();
+    std::unique_ptr<LateHost> host;
+    if (c.work == Work::HostWait) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    m_frame->SetGroupPaneVisible(true);
+    // Read under the lock, or during the progress, whose work holds it on this thread.
+    const auto shown = [&] {
+        std::unique_lock lock(m_view->ViewMutex(), std::defer_lock);
+        if (!m_view->ViewMutex().HeldByThisThread()) lock.lock();
+        return Group(scan)->m_nShowGroup != 0;
+    };
+    bool returned = false;
+    std::vector<bool> ranAfter;  // one entry each time the press was carried out
+    QWidget* target = nullptr;
+    QPoint at;
+    QTreeWidgetItem* box = nullptr;
+    switch (c.press) {
+    case PanePress::DeleteDialogOk: {
+        ASSERT_TRUE(Route(32803));  // 範囲削除 opens the dialog, modeless
+        CDeleteDlg* dialog = m_view->DeleteDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+            if (radio->text() == QStringLiteral("選択図形")) QTest::mouseClick(radio, Qt::LeftButton);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK")) target = button;
+        m_watch->onShow = [&](const ModalWatch::Seen& seen) {
+            if (seen.text == deletion::kNothingSelected) ranAfter.push_back(returned);
+        };
+        break;
+    }
+    case PanePress::ColourButton:
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+        Pane().Tree()->setCurrentItem(Pane().ItemOf({grouptree::NodeKind::Group, scan, 0}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().InfoPanel()->ColourEnabled(); }));
+        target = Pane().InfoPanel()->findChild<QPushButton*>("groupColour");
+        m_colours = std::make_shared<ColourAnswer>([&]() -> std::optional<COLORREF> {
+            ranAfter.push_back(returned);
+            return std::nullopt;
+        });
+        m_previousColours = ColorDialogService::Set(m_colours);
+        break;
+    case PanePress::CheckBox:
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+        box = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
+        ASSERT_NE(box, nullptr);
+        target = Pane().Tree()->viewport();
+        at = grouppanetest::CheckBoxCentre(Pane().Tree(), box);
+        break;
+    }
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(shown());
+    if (at.isNull()) at = target->rect().center();
+
+    bool shownAtPress = false;
+    Qt::CheckState boxAtPress = Qt::Checked;
+    bool targetEnabledAtPress = false;
+    std::string statusAtPress;
+    const auto click = [&] {
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();  // a box's change is handled once its click is over
+        shownAtPress = shown();
+        statusAtPress = m_frame->MessagePane()->text().toStdString();
+        targetEnabledAtPress = target->isEnabled();
+        // The filter takes its groups' items out of the tree while it works.
+        if (QTreeWidgetItem* item = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0}); box != nullptr && item != nullptr)
+            boxAtPress = item->checkState(0);
+    };
+    unsigned command = 0;
+    std::unique_ptr<WhenReady> during;
+    if (c.work == Work::HostWait) {
+        command = kFetchCad;
+        during = std::make_unique<WhenReady>([&] { return host->Requests() == 1; }, [&] {
+            click();
+            host->Release();
+        });
+    } else {
+        command = kSampleGrid;
+        during = std::make_unique<WhenReady>(
+            [&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); }, click);
+    }
+    Route(command);
+    returned = true;
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(during->Done()) << "the press never came during the work";
+    EXPECT_TRUE(shownAtPress) << "the press acted while the work ran";
+    if (c.press == PanePress::CheckBox) {
+        QTreeWidgetItem* now = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
+        ASSERT_NE(now, nullptr);
+        if (c.outcome == PaneOutcome::After) {
+            EXPECT_EQ(boxAtPress, Qt::Unchecked) << "the box did not show the state asked for while it waited";
+            EXPECT_FALSE(shown()) << "the box's change was lost";
+            EXPECT_EQ(now->checkState(0), Qt::Unchecked);
+        } else {
+            EXPECT_EQ(boxAtPress, Qt::Checked) << "the box changed though its change was refused";
+            EXPECT_TRUE(shown());
+            EXPECT_EQ(now->checkState(0), Qt::Checked);
+            EXPECT_EQ(statusAtPress, grouppane::kTreeRefused);
+        }
+    } else if (c.outcome == PaneOutcome::NothingToPress) {
+        EXPECT_FALSE(targetEnabledAtPress) << "the button took a press during the filter";
+        EXPECT_TRUE(ranAfter.empty()) << SeenInOrder();
+    } else {
+        EXPECT_EQ(ranAfter, std::vector<bool>{true}) << "(true: once after the command returned)" << SeenInOrder();
+    }
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaneAndDialogPresses, CommandTurnsPaneTest,
+    ::testing::Values(PaneCase{Work::HostWait, PanePress::DeleteDialogOk, PaneOutcome::After, "HostWaitDeleteDialogOk"},
+                      PaneCase{Work::Progress, PanePress::DeleteDialogOk, PaneOutcome::After, "ProgressDeleteDialogOk"},
+                      PaneCase{Work::HostWait, PanePress::ColourButton, PaneOutcome::After, "HostWaitColourButton"},
+                      PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::NothingToPress, "ProgressColourButton"},
+                      PaneCase{Work::HostWait, PanePress::CheckBox, PaneOutcome::After, "HostWaitCheckBox"},
+                      PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"}),
+    [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });

@@ -279,6 +279,7 @@ TEST_F(EditRibbonTest, EveryCommandOfTheViewHasAButtonMenuItemOrKey)
     for (QAction* key : m_frame->actions())
         reachable.insert(key->property("commandId").toUInt());
     reachable.insert(kDeleteKeyCommand);  // the view's own Delete key
+    reachable.insert(kDeleteDialogApplyCommand);  // the 削除 dialog's OK
     // Handlers that do nothing, and the two that only say they are not built.
     const std::set<unsigned> unreachable = {57600, 57603, 32771, 32773, 32802, 35208, 32814, 32821, 32822, 32836,
                                             32815, 32816};

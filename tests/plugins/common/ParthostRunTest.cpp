@@ -392,14 +392,15 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"fini_array_moved_by_8", [](std::string& b) { MoveDynamicValue(b, DT_FINI_ARRAY, 8); },
                "(DT_FINI_ARRAY 0x", "is not the address of its array (section "},
         Damage{"fini_array_past_its_segment",
-               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_FINI_ARRAYSZ), 0x100000); },
-               "(DT_FINI_ARRAY 0x", "with DT_FINI_ARRAYSZ 1048576 lies outside every LOAD segment"},
+               // 1 GiB: past the segment in every build, however large an instrumented one is.
+               [](std::string& b) { Put<Elf64_Xword>(b, DynamicValueOf(b, DT_FINI_ARRAYSZ), 0x40000000); },
+               "(DT_FINI_ARRAY 0x", "with DT_FINI_ARRAYSZ 1073741824 lies outside every LOAD segment"},
         Damage{"preinit_array_size_without_its_array",
                [](std::string& b) {
                    Put<Elf64_Sxword>(b, DynamicValueOf(b, DT_INIT_ARRAYSZ) - offsetof(Elf64_Dyn, d_un),
                                      DT_PREINIT_ARRAYSZ);
                },
-               "(DT_PREINIT_ARRAYSZ 16) comes without DT_PREINIT_ARRAY"},
+               "(DT_PREINIT_ARRAYSZ ", ") comes without DT_PREINIT_ARRAY"},
         // Whole shared objects without the entry points a plug-in exports.
         Damage{"one_export_renamed", [](std::string& b) { RenameSymbol(b, "WINDOWEDIT", "WINDOWEDIX"); },
                "it lacks the export WINDOWEDIT"},

@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/viewer/app/HoldingHost.h"
 #include "viewer/app/CMainFrame.h"
 #include "viewer/commands/DisplayCommandIds.h"
 #include "viewer/files/PipeCommandCodes.h"
@@ -36,42 +37,6 @@
 
 namespace {
 
-// Plays the host for two CAD requests: the first reply waits until Release, the
-// second comes at once. Counts the requests in the order they came.
-class HoldingHost {
-public:
-    HoldingHost()
-    {
-        m_created = m_pipe.Create(pipecmd::kHostPipeName);
-        m_thread = std::thread([this] {
-            for (int i = 0; i < 2 && m_created; ++i) {
-                if (!m_pipe.Connect()) return;
-                PipeMessage request;
-                if (!m_pipe.Read(request.Data(), PipeMessage::kSize)) return;
-                m_requests.fetch_add(1);
-                while (i == 0 && !m_released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                request.SetResult(1);
-                if (!m_pipe.Write(request.Data(), PipeMessage::kSize)) return;
-            }
-        });
-    }
-    ~HoldingHost()
-    {
-        m_released = true;
-        m_pipe.Interrupt();
-        m_thread.join();
-    }
-    bool Created() const { return m_created; }
-    int Requests() const { return m_requests.load(); }
-    void Release() { m_released = true; }
-
-private:
-    CNamedPipe m_pipe;
-    bool m_created = false;
-    std::atomic<int> m_requests{0};
-    std::atomic<bool> m_released{false};
-    std::thread m_thread;
-};
 
 // What a TIN-to-CAD run may change: the store's groups, TINs and figures.
 struct StoreSummary {

@@ -13,6 +13,7 @@
 #include "tests/support/DisplayInput.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/WindowFocus.h"
+#include "tests/viewer/app/HoldingHost.h"
 #include "tests/viewer/app/RibbonClicks.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "viewer/app/CAboutDlg.h"
@@ -46,39 +47,10 @@ constexpr const char* kGridDialog = "フィルター（グリッド）";
 constexpr const char* kAskClose = "アプリケーションを終了してよろしいですか？";
 constexpr const char* kTinMade = "三角数[";
 
-// Plays the host for one request on its pipe: the reply (success) waits until
-// Release.
-class LateHost {
+// The host that answers one request late, when the test releases it.
+class LateHost : public HoldingHost {
 public:
-    LateHost()
-    {
-        m_created = m_pipe.Create(pipecmd::kHostPipeName);
-        m_thread = std::thread([this] {
-            if (!m_created || !m_pipe.Connect()) return;
-            PipeMessage request;
-            if (!m_pipe.Read(request.Data(), PipeMessage::kSize)) return;
-            m_requests.fetch_add(1);
-            while (!m_released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            request.SetResult(1);
-            m_pipe.Write(request.Data(), PipeMessage::kSize);
-        });
-    }
-    ~LateHost()
-    {
-        m_released = true;
-        m_pipe.Interrupt();
-        m_thread.join();
-    }
-    bool Created() const { return m_created; }
-    int Requests() const { return m_requests.load(); }
-    void Release() { m_released = true; }
-
-private:
-    CNamedPipe m_pipe;
-    bool m_created = false;
-    std::atomic<int> m_requests{0};
-    std::atomic<bool> m_released{false};
-    std::thread m_thread;
+    LateHost() : HoldingHost(1) {}
 };
 
 // Runs `act` once, from the event loop that runs when `ready` first holds.

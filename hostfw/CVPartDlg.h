@@ -16,6 +16,7 @@ class PartData;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
+class QScrollArea;
 class QShowEvent;
 class QHBoxLayout;
 class QToolBar;
@@ -136,6 +137,7 @@ private:
     bool m_changed = false;
     int m_helpIndex = 0;
     QToolBar* m_toolBar = nullptr;
+    QScrollArea* m_content = nullptr;   // everything but the window's frame
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     bool m_finished = false;

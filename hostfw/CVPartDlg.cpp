@@ -172,7 +172,7 @@ int CVPartDlg::OnSavePart()
 
 int CVPartDlg::ChangePart(long recNo)
 {
-    if (recNo < 0)
+    if (recNo < 0 || !CommitOpenEditors())
         return 0;
     if (m_changed && !m_readOnly && !OnSavePart())
         return 0;
@@ -295,6 +295,8 @@ BOOL CVPartDlg::OnCommand(int id)
 
 BOOL CVPartDlg::OnVPartCalcReg()
 {
+    if (!CommitOpenEditors())
+        return 0;
     return OnSavePart();
 }
 
@@ -362,11 +364,11 @@ bool CVPartDlg::SelectTab(int)
     return false;
 }
 
-void CVPartDlg::OnOK()
+bool CVPartDlg::CommitOpenEditors()
 {
     // A cell still being edited is kept as it shows, or not at all: a text its sheet
     // refuses (a part number the list cannot take, say) is said again, and the dialog
-    // stays open on that cell, its tab chosen, for the person to mend it.
+    // stays on that cell, its tab chosen, for the person to mend it.
     for (const auto& [id, sheet] : m_sheets) {
         if (sheet->CommitOpenEditor())
             continue;
@@ -374,8 +376,15 @@ void CVPartDlg::OnOK()
             QCoreApplication::processEvents();
         if (QWidget* editor = sheet->GetGrid()->indexWidget(sheet->GetGrid()->currentIndex()))
             editor->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CVPartDlg::OnOK()
+{
+    if (!CommitOpenEditors())
+        return;
     if (!m_readOnly && !OnSavePart())
         return;
     Finish();

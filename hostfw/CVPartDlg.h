@@ -126,6 +126,9 @@ protected:
     QHBoxLayout* ButtonRow() const { return m_buttons; }
     // Closes and schedules the deletion (the host deletes closed part dialogs).
     void Finish();
+    // Every cell being edited commits what it shows before the part is saved or left;
+    // false, the dialog on the refused cell, when a sheet refuses one (said in its box).
+    bool CommitOpenEditors();
 
 private:
     VCmdData* m_cmd;

@@ -948,13 +948,14 @@ struct RefusedOkCase {
     int rec;
     const char* typed;
     const char* says;   // the start of the refusal
+    bool calcReg = false;   // 計算登録 on the command bar saves in place of OK
 };
 
 class RefusedOkTest : public TableDialogKeysTest, public ::testing::WithParamInterface<RefusedOkCase> {};
 
-// A part number the list refused and that still stands in its cell is no edit OK may
-// pass over: OK says why again and keeps the dialog open on that cell, with the number;
-// nothing is saved. Mended, OK saves the list as shown.
+// A part number the list refused and that still stands in its cell is no edit OK (or
+// 計算登録) may pass over: it says why again and keeps the dialog on that cell, with the
+// number; nothing is saved. Mended, OK saves the list as shown.
 TEST_P(RefusedOkTest, OkSaysSoAndStaysOnTheCell)
 {
     const RefusedOkCase& c = GetParam();
@@ -981,10 +982,19 @@ TEST_P(RefusedOkTest, OkSaysSoAndStaysOnTheCell)
 
     auto* ok = m_dialog->findChild<QPushButton*>("button1");
     ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    QWidget* save = ok;
+    if (c.calcReg) {
+        auto* bar = m_dialog->findChild<QToolBar*>("commandBar");
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions())
+            if (action->text() == QString::fromUtf8("計算登録"))
+                save = bar->widgetForAction(action);
+        ASSERT_NE(save, ok) << "no 計算登録 on the command bar";
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] {
         return m_dialog.isNull() || (person.Boxes().size() == 2 && QApplication::activeModalWidget() == nullptr);
-    })) << "OK said nothing";
+    })) << "the save said nothing";
     QCoreApplication::processEvents();
     ASSERT_FALSE(m_dialog.isNull()) << "OK closed the dialog over a refused number";
     EXPECT_TRUE(m_dialog->isVisible());
@@ -1010,7 +1020,8 @@ TEST_P(RefusedOkTest, OkSaysSoAndStaysOnTheCell)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedOkTest,
     ::testing::Values(RefusedOkCase{"OfAnotherProgram", 6, 9009, 0, "300", "パート300（プログラム935）は"},
-                      RefusedOkCase{"ListedAlready", 6, 9009, 2, "200", "パート200は既に一覧にあります。"}),
+                      RefusedOkCase{"ListedAlready", 6, 9009, 2, "200", "パート200は既に一覧にあります。"},
+                      RefusedOkCase{"CalcRegListedAlready", 6, 9009, 2, "200", "パート200は既に一覧にあります。", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SmallCase {

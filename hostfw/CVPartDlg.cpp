@@ -1,9 +1,11 @@
 #include "hostfw/CVPartDlg.h"
 
+#include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CPartDB.h"
 #include "hostfw/CTabParamDB.h"
 #include "hostfw/CVApp.h"
 #include "hostfw/CVPartVSheet.h"
+#include "hostfw/CVSheet.h"
 #include "hostfw/HostMessages.h"
 #include "hostfw/PartData.h"
 #include "hostfw/PartDlgCommands.h"
@@ -12,17 +14,61 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kDialogCaption = "パート";
+
+// The dialog's content. While the window has room it is as large as the content asks,
+// and the window keeps the content's minimum size (within the screen); a window made
+// smaller all the same (a small screen, a window system that ignores the minimum)
+// scrolls to every command, tab, row and button instead of cutting them off.
+class DialogContentArea : public QScrollArea {
+public:
+    explicit DialogContentArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName("dialogContent");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+    }
+
+    QSize sizeHint() const override { return widget() != nullptr ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+    // The window's minimum: the content's, bounded by the screen's room.
+    void KeepWindowMinimum()
+    {
+        if (widget() == nullptr)
+            return;
+        QSize least = widget()->minimumSizeHint();
+        if (const QScreen* screen = window()->screen())
+            least = least.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        if (window()->minimumSize() != least)
+            window()->setMinimumSize(least);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The content's layout changed (a tab shows another page): the window's layout
+        // asks again, and the window keeps the new minimum.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            KeepWindowMinimum();
+        }
+        return QScrollArea::event(event);
+    }
+};
 
 } // namespace
 
@@ -32,7 +78,16 @@ CVPartDlg::CVPartDlg(VCmdData* cmd, std::unique_ptr<CTabParamDB> db, int resourc
 {
     m_data = m_db ? m_db->NewPartData() : std::make_unique<PartData>();
     setModal(false);
-    auto* layout = new QVBoxLayout(this);
+    auto* window = new QVBoxLayout(this);
+    // The content keeps the margins a dialog has; the scroll area fills the window.
+    const QMargins margins = window->contentsMargins();
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSizeConstraint(QLayout::SetNoConstraint);
+    m_content = new DialogContentArea(this);
+    window->addWidget(m_content);
+    auto* content = new QWidget(m_content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(margins);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName("commandBar");
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -53,6 +108,7 @@ CVPartDlg::CVPartDlg(VCmdData* cmd, std::unique_ptr<CTabParamDB> db, int resourc
         m_buttons->addWidget(button);
     }
     layout->addLayout(m_buttons);
+    m_content->setWidget(content);
 }
 
 SizeControl::~SizeControl() = default;
@@ -116,7 +172,7 @@ int CVPartDlg::OnSavePart()
 
 int CVPartDlg::ChangePart(long recNo)
 {
-    if (recNo < 0)
+    if (recNo < 0 || !CommitOpenEditors())
         return 0;
     if (m_changed && !m_readOnly && !OnSavePart())
         return 0;
@@ -239,6 +295,8 @@ BOOL CVPartDlg::OnCommand(int id)
 
 BOOL CVPartDlg::OnVPartCalcReg()
 {
+    if (!CommitOpenEditors())
+        return 0;
     return OnSavePart();
 }
 
@@ -306,8 +364,27 @@ bool CVPartDlg::SelectTab(int)
     return false;
 }
 
+bool CVPartDlg::CommitOpenEditors()
+{
+    // A cell still being edited is kept as it shows, or not at all: a text its sheet
+    // refuses (a part number the list cannot take, say) is said again, and the dialog
+    // stays on that cell, its tab chosen, for the person to mend it.
+    for (const auto& [id, sheet] : m_sheets) {
+        if (sheet->CommitOpenEditor())
+            continue;
+        for (int tab = 0; !sheet->isVisible() && SelectTab(tab); ++tab)
+            QCoreApplication::processEvents();
+        if (QWidget* editor = sheet->GetGrid()->indexWidget(sheet->GetGrid()->currentIndex()))
+            editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 void CVPartDlg::OnOK()
 {
+    if (!CommitOpenEditors())
+        return;
     if (!m_readOnly && !OnSavePart())
         return;
     Finish();
@@ -359,6 +436,12 @@ void CVPartDlg::showEvent(QShowEvent* event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // Every command whole on the bar, as the tabs are (within the screen's room).
+    int commands = m_toolBar->sizeHint().width();
+    if (const QScreen* screen = this->screen())
+        commands = std::min(commands, screen->availableGeometry().width() * 9 / 10);
+    m_toolBar->setMinimumWidth(commands);
+    static_cast<DialogContentArea*>(m_content)->KeepWindowMinimum();
     QDialog::showEvent(event);
 }
 

@@ -16,6 +16,7 @@ class PartData;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
+class QScrollArea;
 class QShowEvent;
 class QHBoxLayout;
 class QToolBar;
@@ -125,6 +126,9 @@ protected:
     QHBoxLayout* ButtonRow() const { return m_buttons; }
     // Closes and schedules the deletion (the host deletes closed part dialogs).
     void Finish();
+    // Every cell being edited commits what it shows before the part is saved or left;
+    // false, the dialog on the refused cell, when a sheet refuses one (said in its box).
+    bool CommitOpenEditors();
 
 private:
     VCmdData* m_cmd;
@@ -136,6 +140,7 @@ private:
     bool m_changed = false;
     int m_helpIndex = 0;
     QToolBar* m_toolBar = nullptr;
+    QScrollArea* m_content = nullptr;   // everything but the window's frame
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     bool m_finished = false;

@@ -26,6 +26,15 @@ CVSheet::~CVSheet()
     m_grid->setModel(nullptr);
 }
 
+bool CVSheet::CommitOpenEditor()
+{
+    auto* delegate = qobject_cast<SheetDelegate*>(m_grid->itemDelegate());
+    QWidget* editor = m_grid->currentIndex().isValid() ? m_grid->indexWidget(m_grid->currentIndex()) : nullptr;
+    if (delegate == nullptr || editor == nullptr)
+        return true;
+    return delegate->CommitUnlessRefused(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool CVSheet::LoadTemplate(const std::string& name)
 {
     std::filesystem::path path(name);

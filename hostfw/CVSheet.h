@@ -66,6 +66,9 @@ public:
     virtual std::size_t TextBytesAt(int row, int col) const;
     // Whether the last CommitEdit refused the text as input (default: never).
     virtual bool InputRefused() const { return false; }
+    // The cell being edited, if any, commits what its editor shows; false, with the
+    // editor left open on its text and given the keyboard, when the sheet refuses it.
+    bool CommitOpenEditor();
 
 protected:
     virtual std::string CellText(int row, int col) const;

@@ -3,11 +3,12 @@
 #include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CVSheet.h"
 #include "hostfw/UiGuard.h"
-#include "platform/Cp932.h"
+#include "platform/Cp932Validator.h"
 
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QStyle>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@ namespace {
 // The entries the sheet offered when the drop-down opened; the combo's own items may
 // differ once a person has typed.
 constexpr const char* kOfferedEntries = "sheetEntries";
+// The text of the editor the sheet refused last, while the editor still holds it.
+constexpr const char* kRefusedText = "sheetRefusedText";
 
 QStringList OfferedEntries(const QComboBox& combo)
 {
@@ -66,21 +69,6 @@ private:
     bool m_stepping = false;
 };
 
-// The cell's field holds at most limit bytes in its CP932 form: a key or a paste that
-// would make the text longer is refused whole, so nothing typed is cut off unseen.
-class Cp932LimitValidator : public QValidator {
-public:
-    Cp932LimitValidator(std::size_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
-
-    State validate(QString& input, int&) const override
-    {
-        return tessara::Cp932Length(input.toStdString()) <= m_limit ? Acceptable : Invalid;
-    }
-
-private:
-    std::size_t m_limit;
-};
-
 // The line a person types into: the line edit, or an editable drop-down's.
 QLineEdit* TypedLine(QWidget* editor)
 {
@@ -102,8 +90,11 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (editor != VstTemplate::Editor::List && editor != VstTemplate::Editor::Switch &&
         editor != VstTemplate::Editor::Choice) {
         QWidget* line = QStyledItemDelegate::createEditor(parent, option, index);
+        // The cell's field holds at most limit bytes in its CP932 form: what is typed or
+        // pasted beyond keeps the whole characters that fit, with a beep, so the editor
+        // shows what the cell will keep.
         if (auto* edit = qobject_cast<QLineEdit*>(line); edit != nullptr && limit > 0)
-            edit->setValidator(new Cp932LimitValidator(limit, edit));
+            edit->setValidator(new Cp932Validator(limit, edit));
         return line;
     }
     auto* combo = new SheetComboBox(parent);
@@ -116,7 +107,7 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         // (A drop-down that takes no typing has no completer to remove.)
         combo->setCompleter(nullptr);
         if (limit > 0)
-            combo->setValidator(new Cp932LimitValidator(limit, combo));
+            combo->setValidator(new Cp932Validator(limit, combo));
     }
     const std::vector<std::string> entries =
         UiGuard(std::vector<std::string>(), [&] { return m_sheet.ListEntriesAt(index.row(), index.column()); });
@@ -191,6 +182,8 @@ bool SheetDelegate::eventFilter(QObject* object, QEvent* event)
         return QStyledItemDelegate::eventFilter(object, event);
     if (event->type() == QEvent::FocusOut && m_committing)
         return false;
+    if (event->type() == QEvent::FocusOut && LeaveEditor(editor))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -217,7 +210,7 @@ bool SheetDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-void SheetDelegate::CommitUnlessRefused(QWidget* editor, EndEditHint hint)
+bool SheetDelegate::CommitUnlessRefused(QWidget* editor, EndEditHint hint)
 {
     const QPointer<QWidget> alive(editor);
     {
@@ -225,14 +218,52 @@ void SheetDelegate::CommitUnlessRefused(QWidget* editor, EndEditHint hint)
         emit commitData(editor);
     }
     if (alive.isNull())
-        return;
+        return true;
+    QLineEdit* line = TypedLine(editor);
     if (!m_sheet.InputRefused()) {
         emit closeEditor(editor, hint);
-        return;
+        return true;
     }
     // The person mends the refused text where it stands: all of it selected, the
     // focus back in the cell after the message.
+    if (line != nullptr)
+        editor->setProperty(kRefusedText, line->text());
     editor->setFocus(Qt::OtherFocusReason);
-    if (QLineEdit* line = TypedLine(editor))
+    if (line != nullptr)
         line->selectAll();
+    return false;
+}
+
+bool SheetDelegate::LeaveEditor(QWidget* editor)
+{
+    // Only a move to another control of the same window: a popup, a box or another
+    // window taking the keyboard leaves the editor to Qt's own handling.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != editor->window() || editor->isAncestorOf(focus) ||
+        QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
+        return false;
+    // Another cell of the same grid: the grid's own move commits and closes the editor.
+    if (const CBcxGridCtrl* grid = m_sheet.GetGrid(); grid != nullptr && (focus == grid || grid->isAncestorOf(focus)))
+        return false;
+    QLineEdit* line = TypedLine(editor);
+    if (line == nullptr)
+        return false;
+    // Refused already and not changed since: it waits, said once, for the person to mend
+    // it (OK asks the sheet again and says it again).
+    const QVariant refused = editor->property(kRefusedText);
+    if (refused.isValid() && refused.toString() == line->text())
+        return true;
+    const QPointer<QWidget> alive(editor);
+    {
+        const QScopedValueRollback<bool> committing(m_committing, true);
+        emit commitData(editor);
+    }
+    if (alive.isNull())
+        return true;
+    if (m_sheet.InputRefused()) {
+        editor->setProperty(kRefusedText, line->text());
+        return true;
+    }
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }

@@ -21,8 +21,15 @@ protected:
     // then the editor stays open with what was typed, selected, and keeps the focus.
     bool eventFilter(QObject* object, QEvent* event) override;
 
+public:
+    // Commits what the editor shows and closes it; false, the editor left open with its
+    // text selected and the keyboard, when the sheet refuses the text.
+    bool CommitUnlessRefused(QWidget* editor, EndEditHint hint);
+
 private:
-    void CommitUnlessRefused(QWidget* editor, EndEditHint hint);
+    // The focus moved to another control of the dialog: the editor commits; a text the
+    // sheet refuses (now, or before and not changed since) stays in the open editor.
+    bool LeaveEditor(QWidget* editor);
 
     CVSheet& m_sheet;
     // A commit is running: the box it may show takes the focus from the editor, which

@@ -7,6 +7,7 @@
 #include "plugins/common/CsvWriter.h"
 #include "plugins/common/Kjn_Send.h"
 #include "plugins/common/PluginTable.h"
+#include "platform/Files.h"
 
 namespace plugcommon {
 
@@ -18,9 +19,22 @@ bool RunCsvCommand(Kjn_Send& carrier)
         HostMessageBox("オープンエラーが発生しました", "エラーメッセージ", kMbOk | kMbIconHand | kMbTaskModal);
         return false;
     }
-    carrier.SetOutputPath((std::filesystem::path(folder) / table.csvFileName).string());
+    const std::string output = (std::filesystem::path(folder) / table.csvFileName).string();
+    // What was not delivered (cancelled, refused, failed, or stopped by an exception)
+    // leaves no CSV in the temporary folder to pass for a delivered one.
+    struct Undelivered {
+        const std::string& path;
+        bool delivered = false;
+        ~Undelivered()
+        {
+            if (!delivered)
+                tessara::DeleteFile(path);
+        }
+    } undelivered{output};
+    carrier.SetOutputPath(output);
     const bool written = carrier.Send() != 0;
     carrier.SetOutputPath({});
+    undelivered.delivered = written;
     if (written) {
         HostMessageBox(table.csvDoneMessage, table.caption, kMbOk | kMbIconExclamation);
         return true;

@@ -16,11 +16,14 @@
 #include "hostfw/PartSystemSeed.h"
 #include "hostfw/PeldaIni.h"
 #include "hostfw/VCmdData.h"
+#include "platform/BeepHook.h"
+#include "platform/Cp932.h"
 #include "tests/plugins/PluginTestFixtures.h"
 #include "tests/support/WindowFocus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -32,10 +35,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -875,5 +880,230 @@ INSTANTIATE_TEST_SUITE_P(EveryTable, StillLayoutTest,
                                            DropDownCase{kControlPoints, "strict-network.json", ""},
                                            DropDownCase{kGnss, "control_survey.json", ""}),
                          [](const auto& info) { return std::string(info.param.plugin.name); });
+
+} // namespace
+
+namespace {
+
+struct PasteCase {
+    const char* name;
+    const char* label;    // a cell of the levelling table's first page
+    bool afterText;       // pasted after the cell's text, else over it
+    int count;            // how many times the pasted character
+    const char* pasted;   // the character
+};
+
+class PasteTest : public TableDialogKeysTest, public ::testing::WithParamInterface<PasteCase> {};
+
+// A paste longer than the cell holds (254 CP932 bytes) keeps the whole characters that
+// fit, beeping as a refused key does, and the cell keeps what the editor shows.
+TEST_P(PasteTest, KeepsWhatFitsAndBeeps)
+{
+    const PasteCase& c = GetParam();
+    int beeps = 0;
+    const std::function<void()> previous = BeepHook::Set([&beeps] { ++beeps; });
+    Open(kLevelling, "grade1.json");
+    const SheetCell cell = Find(c.label);
+    ASSERT_NE(cell.sheet, nullptr);
+    const std::string before = cell.Text();
+    QWidget* editor = OpenEditor(cell);
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    if (!c.afterText)
+        Press(Qt::Key_A, Qt::ControlModifier);
+    QString pasted;
+    for (int i = 0; i < c.count; ++i)
+        pasted += QString::fromUtf8(c.pasted);
+    QApplication::clipboard()->setText(pasted);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    const std::string kept = c.afterText ? before : std::string();
+    const std::string expected =
+        kept + tessara::CutToCp932Bytes(pasted.toStdString(), 254 - tessara::Cp932Length(kept));
+    EXPECT_EQ(line->text().toStdString(), expected);
+    EXPECT_EQ(tessara::Cp932Length(line->text().toStdString()), 254u);
+    EXPECT_EQ(beeps, 1);
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || EditorClosed(cell); }));
+    ASSERT_FALSE(m_dialog.isNull());
+    EXPECT_EQ(cell.Text(), expected);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    BeepHook::Set(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevellingCells, PasteTest,
+    ::testing::Values(PasteCase{"OverText", "総作成者", false, 300, "測"},
+                      PasteCase{"OverDropDown", "データ品質適用範囲", false, 300, "x"},
+                      PasteCase{"AfterText", "総領域", true, 255, "y"},
+                      PasteCase{"AfterTextDoubleByte", "総領域", true, 255, "ア"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr DWORD kLevellingListPart = 0x0236010Cu;   // the part cell of the levelling lists
+
+struct RefusedOkCase {
+    const char* name;
+    int tab;
+    int control;
+    int rec;
+    const char* typed;
+    const char* says;   // the start of the refusal
+    bool calcReg = false;   // 計算登録 on the command bar saves in place of OK
+};
+
+class RefusedOkTest : public TableDialogKeysTest, public ::testing::WithParamInterface<RefusedOkCase> {};
+
+// A part number the list refused and that still stands in its cell is no edit OK (or
+// 計算登録) may pass over: it says why again and keeps the dialog on that cell, with the
+// number; nothing is saved. Mended, OK saves the list as shown.
+TEST_P(RefusedOkTest, OkSaysSoAndStaysOnTheCell)
+{
+    const RefusedOkCase& c = GetParam();
+    Open(kLevelling, "grade1.json");
+    ASSERT_TRUE(m_dialog->SelectTab(c.tab));
+    QCoreApplication::processEvents();
+    auto* sheet = dynamic_cast<CVPartVSheet*>(m_dialog->FindSheet(c.control));
+    ASSERT_NE(sheet, nullptr);
+    SheetCell cell{sheet, 0, 0};
+    ASSERT_TRUE(sheet->CodeToCell(kLevellingListPart, c.rec, cell.row, cell.col));
+    const std::string before = cell.Text();
+    PartData stored;
+    CPartDB db(GetCurrentPartSystem(), m_program);
+    ASSERT_TRUE(db.Get(m_cmd->GetPartAddress(), &stored, 0));
+    PersonAtTheBoxes person(Qt::Key_Return);
+    Select(cell);
+    Type(c.typed);
+    ASSERT_TRUE(WaitFor([&] { return EditorOpen(cell); }));
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return person.Boxes().size() == 1 && QApplication::activeModalWidget() == nullptr; }))
+        << "the number was not refused";
+    EXPECT_EQ(person.Boxes()[0].text.rfind(c.says, 0), 0u) << person.Boxes()[0].text;
+    ASSERT_TRUE(EditorOpen(cell));
+
+    auto* ok = m_dialog->findChild<QPushButton*>("button1");
+    ASSERT_NE(ok, nullptr);
+    QWidget* save = ok;
+    if (c.calcReg) {
+        auto* bar = m_dialog->findChild<QToolBar*>("commandBar");
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions())
+            if (action->text() == QString::fromUtf8("計算登録"))
+                save = bar->widgetForAction(action);
+        ASSERT_NE(save, ok) << "no 計算登録 on the command bar";
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return m_dialog.isNull() || (person.Boxes().size() == 2 && QApplication::activeModalWidget() == nullptr);
+    })) << "the save said nothing";
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m_dialog.isNull()) << "OK closed the dialog over a refused number";
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(person.Boxes()[1].text, person.Boxes()[0].text);
+    ASSERT_TRUE(EditorOpen(cell)) << "the refused number was thrown away";
+    auto* line = qobject_cast<QLineEdit*>(cell.Grid()->indexWidget(cell.Index()));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), c.typed);
+    EXPECT_EQ(Focused(), line) << "the keyboard is not in the cell";
+    EXPECT_EQ(cell.Text(), before);
+    PartData after;
+    ASSERT_TRUE(db.Get(m_cmd->GetPartAddress(), &after, 0));
+    EXPECT_EQ(after.Records(), stored.Records()) << "OK saved the part";
+
+    // Mended (the cell emptied), OK saves and closes with no further word.
+    Type("0");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || !m_dialog->isVisible(); })) << "OK did not close";
+    EXPECT_EQ(person.Boxes().size(), 2u);
+}
+
+// grade1.json: the notes list (tab 6) holds 200 and 201; 300 is a check route (935).
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedOkTest,
+    ::testing::Values(RefusedOkCase{"OfAnotherProgram", 6, 9009, 0, "300", "パート300（プログラム935）は"},
+                      RefusedOkCase{"ListedAlready", 6, 9009, 2, "200", "パート200は既に一覧にあります。"},
+                      RefusedOkCase{"CalcRegListedAlready", 6, 9009, 2, "200", "パート200は既に一覧にあります。", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SmallCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* grade;   // the grade row's label
+};
+
+class SmallDialogTest : public TableDialogKeysTest, public ::testing::WithParamInterface<SmallCase> {
+protected:
+    // Scrolls the dialog's content to the rectangle of the widget and tells whether it is
+    // then in view, whole.
+    bool Reachable(QWidget* widget, const QRect& rect)
+    {
+        auto* content = m_dialog->findChild<QScrollArea*>("dialogContent");
+        if (content == nullptr || widget == nullptr || !widget->isVisible())
+            return false;
+        const QPoint centre = widget->mapTo(content->widget(), rect.center());
+        content->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+        QCoreApplication::processEvents();
+        const QRect shown(widget->mapTo(content->viewport(), rect.topLeft()), rect.size());
+        return content->viewport()->rect().contains(shown) && m_dialog->rect().contains(
+                                                                   QRect(widget->mapTo(m_dialog.data(), rect.topLeft()), rect.size()));
+    }
+
+    // Every tab, command, button and the grade row can be brought into view.
+    void ExpectEveryControlReachable(const SheetCell& grade)
+    {
+        auto* tabs = m_dialog->findChild<QTabBar*>("tab9000");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_TRUE(Reachable(tabs, tabs->tabRect(i))) << "tab " << tabs->tabText(i).toStdString();
+        auto* bar = m_dialog->findChild<QToolBar*>("commandBar");
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            QWidget* button = bar->widgetForAction(action);
+            EXPECT_TRUE(button != nullptr && Reachable(button, button->rect())) << action->text().toStdString();
+        }
+        for (QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+            if (button->window() == m_dialog.data() && !button->isHidden()) {
+                EXPECT_TRUE(Reachable(button, button->rect())) << button->text().toStdString();
+            }
+        }
+        if (grade.sheet != nullptr) {
+            QWidget* viewport = grade.Grid()->viewport();
+            EXPECT_TRUE(Reachable(viewport, grade.Grid()->visualRect(grade.Index()))) << "the grade row";
+        }
+    }
+};
+
+// Made small, the dialog keeps a size at which every control is in view; a window made
+// smaller still (a window system that ignores the minimum) scrolls to each of them.
+TEST_P(SmallDialogTest, EveryTabCommandAndTheGradeRowCanBeReached)
+{
+    const SmallCase& c = GetParam();
+    Open(c.plugin, c.example);
+    const SheetCell grade = *c.grade != 0 ? Find(c.grade) : SheetCell{};
+    ASSERT_TRUE(m_dialog->SelectTab(0));
+    m_dialog->resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_dialog->size(), m_dialog->minimumSize());
+    {
+        SCOPED_TRACE("at its minimum size");
+        ExpectEveryControlReachable(grade);
+    }
+    m_dialog->setMinimumSize(0, 0);
+    m_dialog->resize(300, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_dialog->size(), QSize(300, 200));
+    {
+        SCOPED_TRACE("at 300 x 200");
+        ExpectEveryControlReachable(grade);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, SmallDialogTest,
+                         ::testing::Values(SmallCase{"levelling", kLevelling, "grade1.json", "等級区分(1-5)"},
+                                           SmallCase{"ctrlpoint", kControlPoints, "strict-network.json", "等級区分"},
+                                           SmallCase{"gnss", kGnss, "control_survey.json", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -359,10 +359,17 @@ bool PartHost::RunCsv(const std::filesystem::path& out)
     dialog = open.empty() ? OpenEditor() : dynamic_cast<CVPartDlg*>(open.back());
     if (!dialog)
         return false;
+    // The plug-in writes its CSV into the binder's temporary folder before the binder
+    // takes it. The folder is emptied first: nothing an earlier output left there can
+    // pass for this one's.
     std::string temp;
     PeldaIni::GetBinderTempPath(temp);
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);
+    if (ec) {
+        Print("ERROR cannot empty the plug-in's temporary folder " + temp + ": " + ec.message());
+        return false;
+    }
     auto binderUpdates = [] {
         VCabinetDocExDLL binder(VCabinetDocExDLL::kBinderSystem);
         return binder.Create(VCabinetDocExDLL::kBinderSystem) ? binder.GetDocTable()->UpdateCount() : -1;
@@ -370,9 +377,12 @@ bool PartHost::RunCsv(const std::filesystem::path& out)
     const long long before = binderUpdates();
     const bool pressed = dialog->PressButton(12000);
     QCoreApplication::processEvents();
-    const bool stored = binderUpdates() > before;
-    if (!stored)
+    // Only a CSV the plug-in delivered (stored in the binder) is copied and announced: a
+    // cancelled or failed output makes none, whatever it left behind.
+    if (!pressed || binderUpdates() <= before) {
         Print("ERROR the CSV output was not stored in the binder");
+        return false;
+    }
     bool written = false;
     bool copied = true;
     for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
@@ -391,5 +401,5 @@ bool PartHost::RunCsv(const std::filesystem::path& out)
         Print("CSV " + copy.string());
         written = true;
     }
-    return pressed && written && copied && stored;
+    return written && copied;
 }

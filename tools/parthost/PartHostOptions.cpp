@@ -15,7 +15,10 @@ const char* PartHostOptions::Usage()
            "                  questions, help and file chooser are shown to the person\n"
            "       parthost --probe-plugin LIB.so\n"
            "                  load the plug-in, look up its exports and unload it: the trial\n"
-           "                  load a run makes in a child process before it loads a plug-in\n";
+           "                  load a run makes in a child process before it loads a plug-in\n"
+           "exit status: 0 every call asked for succeeded; 1 one failed (a calculation, a form,\n"
+           "  the dialog's steps, or a CSV output the plug-in did not deliver: nothing is then\n"
+           "  copied into --out); 2 the run could not start (options, seed, plug-in)\n";
 }
 
 bool PartHostOptions::Parse(const std::vector<std::string>& args, std::string& error)

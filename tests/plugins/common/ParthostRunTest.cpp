@@ -512,3 +512,68 @@ TEST_F(ParthostRunTest, ACsvThatCannotBeCopiedIntoTheOutputFolderSaysWhy)
 }
 
 } // namespace
+
+namespace {
+
+// A CSV output of a shipped plug-in that delivers nothing, and how it comes to that.
+enum class Undelivered { Cancelled, Failed };
+
+struct UndeliveredCase {
+    const char* name;
+    const char* plugin;    // examples/<plugin>, the built module
+    const char* module;
+    const char* example;
+    const char* csv;       // the table's CSV file name, the one the seed's chooser answers
+    Undelivered how;
+};
+
+class UndeliveredCsvTest : public HostTest, public ::testing::WithParamInterface<UndeliveredCase> {};
+
+// A CSV the plug-in did not deliver to the binder (the chooser cancelled, or the copy into
+// the binder failed) is neither copied into --out nor announced, and the run fails (1).
+// A CSV an earlier output left in the plug-in's temporary folder is not taken for it.
+TEST_P(UndeliveredCsvTest, NothingIsCopiedOrAnnounced)
+{
+    const UndeliveredCase& c = GetParam();
+    if (!std::filesystem::exists(Plugin(c.module)))
+        GTEST_SKIP() << c.module << " is not built";
+    const char* dir = std::getenv("TESSARA_SOURCE_DIR");
+    const std::string seed = std::string(dir ? dir : ".") + "/examples/" + c.plugin + "/" + c.example;
+    const std::filesystem::path out = Root() / "out";
+    const std::filesystem::path data = out / "data" / "binder";
+    WriteFile("out/data/binder/temp/" + std::string(c.csv), "left by an earlier output\r\n");
+    std::string script;
+    if (c.how == Undelivered::Cancelled)
+        script = " --script '" + WriteFile("cancel.json", R"({ "chooser": [null] })").string() + "'";
+    else   // the binder's file store holds a folder by the chosen name: the copy fails
+        std::filesystem::create_directories(data / "files" / c.csv / "kept");
+    const RunResult run = RunParthost("--seed '" + seed + "' --plugin '" + Plugin(c.module) + "' --out '" +
+                                      out.string() + "' --csv" + script);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.how == Undelivered::Cancelled ? "CHOOSE (cancelled)\nMSG[" : "に失敗しました。"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("ERROR the CSV output was not stored in the binder"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\nCSV "), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out / c.csv));
+    EXPECT_FALSE(std::filesystem::exists(data / "temp" / c.csv)) << "the undelivered CSV stays in the temporary folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedPlugins, UndeliveredCsvTest,
+    ::testing::Values(
+        UndeliveredCase{"LevellingCancelled", "levelling", "Mod00963.so", "grade1.json", "SUIHYO.CSV",
+                        Undelivered::Cancelled},
+        UndeliveredCase{"LevellingFailed", "levelling", "Mod00963.so", "grade1.json", "SUIHYO.CSV",
+                        Undelivered::Failed},
+        UndeliveredCase{"ControlPointsCancelled", "ctrlpoint", "Mod00519.so", "strict-network.json", "KJNHYO.CSV",
+                        Undelivered::Cancelled},
+        UndeliveredCase{"ControlPointsFailed", "ctrlpoint", "Mod00519.so", "strict-network.json", "KJNHYO.CSV",
+                        Undelivered::Failed},
+        UndeliveredCase{"GnssCancelled", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
+                        Undelivered::Cancelled},
+        UndeliveredCase{"GnssFailed", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
+                        Undelivered::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

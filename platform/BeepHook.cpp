@@ -1,4 +1,4 @@
-#include "viewer/dialogs/BeepHook.h"
+#include "platform/BeepHook.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "viewer/dialogs/Cp932Validator.h"
+#include "platform/Cp932Validator.h"
 
 #include "platform/Cp932.h"
-#include "viewer/dialogs/BeepHook.h"
+#include "platform/BeepHook.h"
 
 #include <algorithm>
 #include <string>

@@ -35,13 +35,12 @@ CSettingRegisterDlg::CSettingRegisterDlg(QWidget* parent)
 void CSettingRegisterDlg::SetValues(const Values& values)
 {
     m_values = values;
-    NameText::Show(*m_name, values.name);
+    m_name->setText(QString::fromStdString(values.name));
 }
 
 void CSettingRegisterDlg::OnOk()
 {
-    const std::string name =
-        NameText::Untouched(*m_name) ? m_values.name : GradationEditor::CutName(m_name->text().toStdString());
+    const std::string name = GradationEditor::CutName(m_name->text().toStdString());
     const std::string problem = name.empty() ? "設定名を入力してください。" : NameText::Refusal("設定名", name);
     if (!problem.empty()) {
         tessara::MessageBox(problem, tessara::kDefaultMessageCaption, tessara::MB_ICONHAND, this);

@@ -74,6 +74,15 @@ int CnvLandXML_SAVE(const char* path, const LxDATA_Project& project, const LxDAT
     if (path == nullptr || *path == '\0' || vertices.size() != triangles.size()) return 0;
     for (std::size_t s = 0; s < vertices.size(); ++s)
         if (!CheckSurface(vertices[s], triangles[s], s)) return 0;
+    // A text the file cannot carry is refused, never written escaped: XML readers
+    // reject a control character's reference, and the records are one line.
+    const auto texts = LandXmlAttrRules::Texts(project, application, coordinate);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!LandXmlAttrRules::WritableText(*texts[i])) {
+            tessara::Log("LandXML: the %s text holds a character the file cannot carry", LandXmlAttrRules::kLabels[i]);
+            return 0;
+        }
+    }
 
     const std::string stamp = LandXmlAttrRules::ToXmlDateTime(application.timeStamp).value_or(NowDateTime());
     pugi::xml_document doc;

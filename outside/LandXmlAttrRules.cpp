@@ -3,6 +3,11 @@
 #include "platform/Cp932.h"
 #include "platform/Numbers.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -11,11 +16,49 @@ std::string LandXmlAttrRules::CutField(std::string_view utf8)
     return tessara::CutToCp932Bytes(utf8, kMaxFieldBytes);
 }
 
+std::array<std::string*, LandXmlAttrRules::kTextCount> LandXmlAttrRules::Texts(LxDATA_Project& p,
+                                                                                 LxDATA_Application& a,
+                                                                                 LxDATA_Coordinate& c)
+{
+    return {&p.name, &p.desc, &p.projectPhase, &p.applicationCriterion, &a.manufacturer, &a.manufacturerURL,
+            &a.timeStamp, &a.name, &a.version, &c.name, &c.horizontalDatum, &c.verticalDatum,
+            &c.planeCoordinateName, &c.planeCoordinateDesc};
+}
+
+std::array<const std::string*, LandXmlAttrRules::kTextCount> LandXmlAttrRules::Texts(const LxDATA_Project& p,
+                                                                                       const LxDATA_Application& a,
+                                                                                       const LxDATA_Coordinate& c)
+{
+    // The same members, only read.
+    const auto texts = Texts(const_cast<LxDATA_Project&>(p), const_cast<LxDATA_Application&>(a),
+                             const_cast<LxDATA_Coordinate&>(c));
+    std::array<const std::string*, kTextCount> read{};
+    std::copy(texts.begin(), texts.end(), read.begin());
+    return read;
+}
+
+bool LandXmlAttrRules::WritableText(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (text.toUtf8() != QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())))
+        return false;  // not UTF-8: the bytes would not read back
+    for (const char32_t c : text.toUcs4()) {
+        // XML 1.0 Char: #x9 | #xA | #xD | [#x20-#xD7FF] | [#xE000-#xFFFD] | [#x10000-#x10FFFF];
+        // the one-line texts take none of the three controls it allows, nor DEL.
+        if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
+bool LandXmlAttrRules::UsableText(std::string_view utf8)
+{
+    return WritableText(utf8) && tessara::Cp932FirstUnkept(utf8) == std::string_view::npos;
+}
+
 void LandXmlAttrRules::CutAll(LxDATA_Project& p, LxDATA_Application& a, LxDATA_Coordinate& c)
 {
-    for (std::string* s : {&p.name, &p.desc, &p.projectPhase, &p.applicationCriterion, &a.manufacturer,
-                           &a.manufacturerURL, &a.timeStamp, &a.name, &a.version, &c.name, &c.horizontalDatum,
-                           &c.verticalDatum, &c.planeCoordinateName, &c.planeCoordinateDesc})
+    for (std::string* s : Texts(p, a, c))
         *s = CutField(*s);
 }
 

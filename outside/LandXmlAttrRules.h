@@ -2,6 +2,7 @@
 
 #include "outside/LxData.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,27 @@
 class LandXmlAttrRules {
 public:
     static constexpr std::size_t kMaxFieldBytes = 127;   // CP932 bytes
+    static constexpr std::size_t kTextCount = 14;
+    //! The texts' names as the attribute dialog labels them, in the order of Texts.
+    static constexpr std::array<const char*, kTextCount> kLabels = {
+        "工事名", "工事の説明", "工事段階", "適用基準",
+        "作成者", "作成者URL", "作成日時", "アプリケーション名", "バージョン",
+        "座標系名", "水平基準", "鉛直基準", "平面直角座標系", "平面直角座標系の説明",
+    };
+
+    //! The three records' texts in the order of kLabels.
+    static std::array<std::string*, kTextCount> Texts(LxDATA_Project& project, LxDATA_Application& application,
+                                                      LxDATA_Coordinate& coordinate);
+    static std::array<const std::string*, kTextCount> Texts(const LxDATA_Project& project,
+                                                            const LxDATA_Application& application,
+                                                            const LxDATA_Coordinate& coordinate);
+    //! True when a record text can stand in the XML file as it is: UTF-8 of one line,
+    //! no control character (a tab and a line break neither: the texts are one line)
+    //! and no character XML 1.0 forbids.
+    static bool WritableText(std::string_view utf8);
+    //! True when a stored text is one the attribute dialog takes as it stands:
+    //! writable, and every character kept as itself by CP932 (`Cp932FirstUnkept`).
+    static bool UsableText(std::string_view utf8);
 
     //! The longest whole-character prefix whose CP932 form takes at most 127 bytes.
     static std::string CutField(std::string_view utf8);

@@ -1,5 +1,6 @@
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -187,6 +188,57 @@ std::size_t Cp932Length(std::string_view utf8)
         pos += length;
     }
     return used;
+}
+
+std::optional<std::string> Cp932KeptCharacter(std::string_view character)
+{
+    const auto bytes = ToCp932Descriptor().Convert(character);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto back = FromCp932Descriptor().Convert(*bytes);
+    if (!back || (character.size() > 1 && back->size() == 1)) {
+        return std::nullopt;
+    }
+    return back;
+}
+
+std::string Cp932KeptText(std::string_view utf8)
+{
+    if (Cp932FirstUnkept(utf8) == std::string_view::npos) {
+        return std::string(utf8);
+    }
+    std::string kept;
+    kept.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(utf8, pos), 1);
+        const std::string_view character = utf8.substr(pos, length);
+        const auto replacement = character.size() > 1 ? Cp932KeptCharacter(character) : std::nullopt;
+        kept += replacement ? std::string_view(*replacement) : character;
+        pos += length;
+    }
+    return kept;
+}
+
+std::size_t Cp932FirstUnkept(std::string_view utf8)
+{
+    if (const auto bytes = ToCp932(utf8); bytes && FromCp932(*bytes) == utf8) {
+        return std::string_view::npos;
+    }
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t length = Utf8SequenceLength(utf8, pos);
+        if (length == 0) {
+            return pos;
+        }
+        const std::string_view character = utf8.substr(pos, length);
+        if (const auto kept = Cp932KeptCharacter(character); !kept || *kept != character) {
+            return pos;
+        }
+        pos += length;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace tessara

@@ -56,4 +56,20 @@ std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes);
 // Number of bytes the CP932 form of utf8 takes, measured as CutToCp932Bytes does.
 std::size_t Cp932Length(std::string_view utf8);
 
+// The character (UTF-8) that the CP932 form of one UTF-8 character reads back as:
+// the character itself, or the one CP932 keeps in its place (U+301C 〜 as U+FF5E ～,
+// U+2212 − as U+FF0D －). Nullopt when CP932 has no code for it, and when a
+// character beyond ASCII would read back as an ASCII one (U+00A5 ¥ as "\", U+203E ‾
+// as "~"): that is another character to a reader, not the same one drawn otherwise.
+std::optional<std::string> Cp932KeptCharacter(std::string_view character);
+
+// utf8 with every character that CP932 keeps as another replaced by the one it
+// reads back as; characters CP932 cannot keep, and bytes that are no UTF-8, stay.
+std::string Cp932KeptText(std::string_view utf8);
+
+// The byte offset of the first character of utf8 whose CP932 form does not read
+// back as itself (or of the first byte that is no UTF-8); npos when every
+// character reads back as itself.
+std::size_t Cp932FirstUnkept(std::string_view utf8);
+
 } // namespace tessara

@@ -101,6 +101,41 @@ TEST_F(LandXmlWriterTest, BadSurfacesGiveNoFileAndKeepTheOldOne)
     EXPECT_EQ(Save((m_dir / "missing" / "t.xml").string(), {}, {}), 0);
 }
 
+// A record text holding a character the file cannot carry (a control character, a
+// tab or line break in the one-line texts, a non-character, bytes that are no
+// UTF-8) is never written escaped: the save fails and the old file stays, for
+// every text of the three records.
+TEST_F(LandXmlWriterTest, TextsTheFileCannotCarryGiveNoFileAndKeepTheOldOne)
+{
+    const std::string path = (m_dir / "t.xml").string();
+    { std::ofstream(path) << "old"; }
+    for (std::size_t i = 0; i < LandXmlAttrRules::kTextCount; ++i) {
+        for (const char* bad : {"A\x01" "B", "X\tY", "line\nbreak", "cr\r", "del\x7F", "\xEF\xBF\xBE", "a\xFF"}) {
+            SCOPED_TRACE(::testing::Message() << LandXmlAttrRules::kLabels[i] << " " << ::testing::PrintToString(std::string(bad)));
+            const LxDATA_Project project = m_project;
+            const LxDATA_Application application = m_application;
+            const LxDATA_Coordinate coordinate = m_coordinate;
+            *LandXmlAttrRules::Texts(m_project, m_application, m_coordinate)[i] = bad;
+            EXPECT_EQ(Save(path, {}, {}), 0);
+            m_project = project;
+            m_application = application;
+            m_coordinate = coordinate;
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), "old");
+        }
+    }
+    EXPECT_FALSE(LandXmlAttrRules::WritableText("\t"));
+    EXPECT_TRUE(LandXmlAttrRules::WritableText("道路 & <詳細> \"'～①😀"));
+    EXPECT_TRUE(LandXmlAttrRules::UsableText("道路 & <詳細> ～①"));
+    EXPECT_FALSE(LandXmlAttrRules::UsableText("〜"));
+    EXPECT_FALSE(LandXmlAttrRules::UsableText("😀"));
+    ASSERT_EQ(Save(path, {}, {}), 1);
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(path.c_str()));
+}
+
 TEST(LandXmlAttrRulesTest, FieldsAreCutTo127Cp932BytesOnACharacterBoundary)
 {
     std::string kanji;

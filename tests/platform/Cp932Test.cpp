@@ -100,5 +100,42 @@ TEST(Cp932Test, FixedFieldStopsAtNul)
     EXPECT_EQ(Cp932Bytes::FromCString(full, sizeof(full)).Bytes(), "abc");
 }
 
+// Characters CP932 keeps only as others read back as those: the text as kept is
+// what the round trip gives, but for a character that would come back as a plain
+// ASCII one of another meaning (the yen sign as a backslash), which is not kept.
+TEST(Cp932Test, KeptTextIsWhatTheCp932FormReadsBackAs)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;  // nullptr: not kept
+    } cases[] = {
+        {"\u2212", "\uFF0D"},  // − as －
+        {"\u301C", "\uFF5E"},  // 〜 as ～
+        {"\u2014", "\u2015"},  // — as ―
+        {"\u00AC", "\uFFE2"},  // ¬ as ￢
+        {"\u2016", "\u2225"},  // ‖ as ∥
+        {"\u00A5", nullptr},    // ¥ would read back as "\"
+        {"\u203E", nullptr},    // ‾ would read back as "~"
+        {"\U0001F600", nullptr},
+        {"～", "～"}, {"－", "－"}, {"点", "点"}, {"ｱ", "ｱ"}, {"\\", "\\"}, {"~", "~"}, {"\t", "\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<std::string> kept = Cp932KeptCharacter(c.typed);
+        ASSERT_EQ(kept.has_value(), c.kept != nullptr);
+        if (!kept)
+            continue;
+        EXPECT_EQ(*kept, c.kept);
+        EXPECT_EQ(*kept, FromCp932(*ToCp932(c.typed)).value()) << "the round trip is the rule";
+        EXPECT_EQ(Cp932FirstUnkept(std::string("ab") + c.kept), std::string_view::npos);
+    }
+    EXPECT_EQ(Cp932KeptText("x\u2212\u301C\u2014\u00AC\u00A5\u203E\U0001F600y"),
+              "x\uFF0D\uFF5E\u2015\uFFE2\u00A5\u203E\U0001F600y");
+    EXPECT_EQ(Cp932FirstUnkept("ab\u2212"), 2u);
+    EXPECT_EQ(Cp932FirstUnkept("ab\u00A5"), 2u);
+    EXPECT_EQ(Cp932FirstUnkept("ab\xFF"), 2u);
+    EXPECT_EQ(Cp932FirstUnkept("点群 ～ ① 髙"), std::string_view::npos);
+}
+
 } // namespace
 } // namespace tessara

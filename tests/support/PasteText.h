@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QString>
 
@@ -12,4 +14,15 @@ inline void PasteInto(QLineEdit& edit, const QString& text)
 {
     edit.selectAll();
     edit.insert(text);
+}
+
+// Text typed as an input method types it: each character committed into the edit
+// at its cursor, one after the other, each asking the edit's validator.
+inline void TypeCommitted(QLineEdit& edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QCoreApplication::sendEvent(&edit, &commit);
+    }
 }

@@ -120,7 +120,7 @@ void CEditPCloudGroupDlg::OnSelChangeGroupList()
     const int row = m_list->currentRow();
     if (row >= 0 && static_cast<std::size_t>(row) < m_values.listed.size()) {
         m_colour = m_values.listed[static_cast<std::size_t>(row)].colour;
-        m_memoEdit->setText(QString::fromStdString(m_values.listed[static_cast<std::size_t>(row)].memo));
+        NameText::Show(*m_memoEdit, m_values.listed[static_cast<std::size_t>(row)].memo);
         m_colourButton->SetColor(m_colour);
     }
     UpdateOkButton();
@@ -152,7 +152,12 @@ void CEditPCloudGroupDlg::accept()
         edit->setFocus();
         return true;
     };
-    const std::string memo = grouping::CutAndTrim(m_memoEdit->text().toStdString(), grouping::kMemoBytes);
+    // An existing group's memo the user did not edit stays as it is, however long.
+    const int row = m_list->currentRow();
+    const bool memoUntouched = !m_newRadio->isChecked() && row >= 0 &&
+                               static_cast<std::size_t>(row) < m_values.listed.size() && NameText::Untouched(*m_memoEdit);
+    const std::string memo = memoUntouched ? m_values.listed[static_cast<std::size_t>(row)].memo
+                                           : grouping::CutAndTrim(m_memoEdit->text().toStdString(), grouping::kMemoBytes);
     if (m_newRadio->isChecked()) {
         const std::string name = grouping::CutAndTrim(m_nameEdit->text().toStdString(), grouping::kNameBytes);
         if (refused(m_nameEdit, grouping::NewNameProblem(name, m_values.allDisplayNames)))
@@ -163,7 +168,7 @@ void CEditPCloudGroupDlg::accept()
         m_values.name = name;
         m_values.listIndex = -1;
     } else {
-        if (m_list->currentRow() < 0 || refused(m_memoEdit, grouping::MemoProblem(memo)))
+        if (m_list->currentRow() < 0 || (!memoUntouched && refused(m_memoEdit, grouping::MemoProblem(memo))))
             return;
         m_values.newGroup = 0;
         m_values.listIndex = m_list->currentRow();

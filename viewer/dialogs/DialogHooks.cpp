@@ -1,6 +1,6 @@
 #include "viewer/dialogs/DialogHooks.h"
 
-#include "outside/XLandXmlAttrSetDlg.h"
+#include "viewer/dialogs/XLandXmlAttrSetDlg.h"
 #include "viewer/dialogs/BitmapFile.h"
 #include "viewer/dialogs/CInOutXYZVurDlg.h"
 #include "viewer/dialogs/DialogRunner.h"

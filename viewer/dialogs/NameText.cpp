@@ -4,6 +4,7 @@
 #include "viewer/dialogs/Cp932Validator.h"
 
 #include <QChar>
+#include <QList>
 #include <QLineEdit>
 #include <QString>
 
@@ -21,14 +22,13 @@ bool NameText::HasControlCharacter(std::string_view text)
 
 std::optional<char32_t> NameText::FirstUnkeptCharacter(std::string_view text)
 {
-    if (tessara::ToCp932(text))
+    const std::size_t at = tessara::Cp932FirstUnkept(text);
+    if (at == std::string_view::npos)
         return std::nullopt;
-    const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    for (const char32_t c : whole.toUcs4()) {
-        if (!tessara::ToCp932(QString::fromUcs4(&c, 1).toStdString()))
-            return c;
-    }
-    return U'\uFFFD';  // text that is no UTF-8: its bytes read as the replacement character
+    // Text that is no UTF-8 there reads as the replacement character.
+    const QString rest = QString::fromUtf8(text.data() + at, static_cast<qsizetype>(text.size() - at));
+    const QList<uint> characters = rest.toUcs4();
+    return characters.isEmpty() ? U'\uFFFD' : static_cast<char32_t>(characters.front());
 }
 
 namespace {
@@ -67,7 +67,7 @@ std::string NameText::Refusal(std::string_view field, std::string_view text)
 std::string NameText::CutAndTrim(std::string_view text, std::size_t maxBytes)
 {
     const std::string cut = tessara::CutToCp932Bytes(text, maxBytes);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto blank = [](char c) { return c == ' '; };
     const auto first = std::find_if_not(cut.begin(), cut.end(), blank);
     const auto last = std::find_if_not(cut.rbegin(), std::make_reverse_iterator(first), blank).base();
     return std::string(first, last);
@@ -76,4 +76,18 @@ std::string NameText::CutAndTrim(std::string_view text, std::size_t maxBytes)
 void NameText::LimitEdit(QLineEdit& edit, std::size_t maxBytes)
 {
     edit.setValidator(new Cp932Validator(maxBytes, &edit));
+}
+
+void NameText::Show(QLineEdit& edit, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    if (auto* validator = edit.findChild<Cp932Validator*>(QString(), Qt::FindDirectChildrenOnly))
+        validator->SetUntouched(shown);
+    edit.setText(shown);
+}
+
+bool NameText::Untouched(const QLineEdit& edit)
+{
+    const auto* validator = edit.findChild<const Cp932Validator*>(QString(), Qt::FindDirectChildrenOnly);
+    return validator != nullptr && validator->IsUntouched(edit.text());
 }

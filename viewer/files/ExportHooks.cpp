@@ -1,7 +1,5 @@
 #include "viewer/files/ExportHooks.h"
 
-#include "outside/XLandXmlAttrSetDlg.h"
-
 ExportHooks& TheExportHooks()
 {
     static ExportHooks hooks = [] {
@@ -12,9 +10,7 @@ ExportHooks& TheExportHooks()
         h.chooseSaveFile = [](const std::string&, int&, const std::string&) { return std::optional<std::string>(); };
         h.commaTextOptions = [](int&, int&, const std::string&) { return false; };
         h.writeBitmap = [](const std::string&) { return false; };
-        h.landXmlAttributes = [](LxDATA_Project& p, LxDATA_Application& a, LxDATA_Coordinate& c) {
-            return XLandXmlAttrSetDlg::Run(p, a, c) != 0;
-        };
+        h.landXmlAttributes = [](LxDATA_Project&, LxDATA_Application&, LxDATA_Coordinate&) { return false; };
         return h;
     }();
     return hooks;

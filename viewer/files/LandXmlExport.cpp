@@ -3,7 +3,11 @@
 #include "outside/CModelDataMng.h"
 #include "outside/CnvLandXML.h"
 #include "outside/LandXmlAttrRules.h"
+#include "platform/Cp932.h"
 #include "platform/IProfile.h"
+#include "platform/MessageBox.h"
+
+#include <array>
 
 #include <ctime>
 
@@ -12,54 +16,50 @@ namespace {
 
 constexpr const char* kSection = "SectionGlView";
 
+// The profile keys and defaults of the record texts, in the order of LandXmlAttrRules::Texts.
+constexpr std::array<const char*, LandXmlAttrRules::kTextCount> kKeys = {
+    "LxProjectname", "LxProjectdic", "LxProjectprojectPhase", "LxProjectapplicationCriterion",
+    "LxApplicationmanufacturer", "LxApplicationmanufacturerURL", "LxApplicationtimeStamp", "LxApplicationname",
+    "LxApplicationversion", "LxCoordinatename", "LxCoordinatehorizontalDatum", "LxCoordinateverticalDatum",
+    "LxCoordinateCoordinatemName", "LxCoordinatedesc",
+};
+constexpr std::array<const char*, LandXmlAttrRules::kTextCount> kDefaults = {
+    "道路詳細設計", "", "詳細", "LandXmlVer.1.0", "BRALDEN.LTD", "https://www.bralden.co.jp/", "", "ORVANE", "xxxxxx",
+    "CRS1", "JGD2011", "T.P", "9(X,Y)", "第9系",
+};
+constexpr std::size_t kTimeStampText = 6;
+constexpr std::size_t kPlaneCoordinateNameText = 12;
+constexpr std::size_t kPlaneCoordinateDescText = 13;
+
 }  // namespace
 
-void LoadLandXmlAttributes(tessara::IProfile& profile, LxDATA_Project& p, LxDATA_Application& a,
-                           LxDATA_Coordinate& c)
+std::vector<std::size_t> LoadLandXmlAttributes(tessara::IProfile& profile, LxDATA_Project& p, LxDATA_Application& a,
+                                               LxDATA_Coordinate& c)
 {
-    const auto get = [&](const char* key, const char* fallback) {
-        return LandXmlAttrRules::CutField(profile.GetProfileString(kSection, key, fallback));
-    };
-    p.name = get("LxProjectname", "道路詳細設計");
-    p.desc = get("LxProjectdic", "");
-    p.projectPhase = get("LxProjectprojectPhase", "詳細");
-    p.applicationCriterion = get("LxProjectapplicationCriterion", "LandXmlVer.1.0");
-    a.manufacturer = get("LxApplicationmanufacturer", "BRALDEN.LTD");
-    a.manufacturerURL = get("LxApplicationmanufacturerURL", "https://www.bralden.co.jp/");
-    a.timeStamp = get("LxApplicationtimeStamp", "");
-    a.name = get("LxApplicationname", "ORVANE");
-    a.version = get("LxApplicationversion", "xxxxxx");
-    c.name = get("LxCoordinatename", "CRS1");
-    c.horizontalDatum = get("LxCoordinatehorizontalDatum", "JGD2011");
-    c.verticalDatum = get("LxCoordinateverticalDatum", "T.P");
-    c.planeCoordinateName = get("LxCoordinateCoordinatemName", "9(X,Y)");
-    c.planeCoordinateDesc = get("LxCoordinatedesc", "第9系");
+    std::vector<std::size_t> unused;
+    const auto texts = LandXmlAttrRules::Texts(p, a, c);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // A character CP932 keeps only as another reads as the field would show it typed.
+        std::string stored = tessara::Cp932KeptText(profile.GetProfileString(kSection, kKeys[i], kDefaults[i]));
+        if (!LandXmlAttrRules::UsableText(stored)) {
+            unused.push_back(i);
+            stored = kDefaults[i];
+        }
+        *texts[i] = LandXmlAttrRules::CutField(stored);
+    }
     c.differTP = LandXmlAttrRules::ParseDifference(profile.GetProfileString(kSection, "LxCoordinatedifferTP", "0.0"))
                      .value_or(0.0);
+    return unused;
 }
 
 void SaveLandXmlAttributes(tessara::IProfile& profile, const LxDATA_Project& p, const LxDATA_Application& a,
                            const LxDATA_Coordinate& c)
 {
     tessara::ProfileBatch batch(profile);
-    const auto put = [&](const char* key, const std::string& value) {
-        profile.WriteProfileString(kSection, key, LandXmlAttrRules::CutField(value));
-    };
-    put("LxProjectname", p.name);
-    put("LxProjectdic", p.desc);
-    put("LxProjectprojectPhase", p.projectPhase);
-    put("LxProjectapplicationCriterion", p.applicationCriterion);
-    put("LxApplicationmanufacturer", a.manufacturer);
-    put("LxApplicationmanufacturerURL", a.manufacturerURL);
-    put("LxApplicationtimeStamp", a.timeStamp);
-    put("LxApplicationname", a.name);
-    put("LxApplicationversion", a.version);
-    put("LxCoordinatename", c.name);
-    put("LxCoordinatehorizontalDatum", c.horizontalDatum);
-    put("LxCoordinateverticalDatum", c.verticalDatum);
-    put("LxCoordinateCoordinatemName", c.planeCoordinateName);
-    put("LxCoordinatedesc", c.planeCoordinateDesc);
-    put("LxCoordinatedifferTP", LandXmlAttrRules::FormatDifference(c.differTP));
+    const auto texts = LandXmlAttrRules::Texts(p, a, c);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        profile.WriteProfileString(kSection, kKeys[i], LandXmlAttrRules::CutField(*texts[i]));
+    profile.WriteProfileString(kSection, "LxCoordinatedifferTP", LandXmlAttrRules::FormatDifference(c.differTP));
 }
 
 void AppendTinSurface(const CVertexMng& tin, const MTRX& toSurvey, LxVertexLists& vertices,
@@ -121,9 +121,21 @@ int ExportLandXmlFile(const CModelDataMng& store, const MTRX& toSurvey, const st
     LxDATA_Project project;
     LxDATA_Application application;
     LxDATA_Coordinate coordinate;
-    LoadLandXmlAttributes(profile, project, application, coordinate);
+    std::vector<std::size_t> unused = LoadLandXmlAttributes(profile, project, application, coordinate);
     application.timeStamp = LandXmlAttrRules::CutField(timeStamp);
-    LandXmlAttrRules::ZoneTexts(zone, coordinate.planeCoordinateName, coordinate.planeCoordinateDesc);
+    const bool zoned = LandXmlAttrRules::ZoneTexts(zone, coordinate.planeCoordinateName, coordinate.planeCoordinateDesc);
+    // A stored text the dialog shows in its default's place is named; one replaced
+    // anyway (the time stamp, the zone's texts) is not.
+    std::erase_if(unused, [&](std::size_t i) {
+        return i == kTimeStampText || (zoned && (i == kPlaneCoordinateNameText || i == kPlaneCoordinateDescText));
+    });
+    if (!unused.empty()) {
+        std::string labels;
+        for (std::size_t i : unused)
+            labels += (labels.empty() ? "" : "、") + std::string(LandXmlAttrRules::kLabels[i]);
+        tessara::MessageBox("保存されていた" + labels + "の値は書き出せない文字を含むため、既定の値に戻しました。",
+                            tessara::kDefaultMessageCaption, tessara::MB_OK | tessara::MB_ICONINFORMATION);
+    }
     if (!dialog || !dialog(project, application, coordinate)) return -1;
     LandXmlAttrRules::CutAll(project, application, coordinate);
     SaveLandXmlAttributes(profile, project, application, coordinate);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CModelDataMng;
 class CVertexMng;
@@ -20,9 +21,12 @@ namespace landxml {
 //! The attribute dialog: edits the records in place; false when cancelled.
 using AttributeDialog = std::function<bool(LxDATA_Project&, LxDATA_Application&, LxDATA_Coordinate&)>;
 
-//! Fills the records from the profile, with the defaults for missing keys; every
-//! text cut to what the records hold.
-void LoadLandXmlAttributes(tessara::IProfile& profile, LxDATA_Project& project, LxDATA_Application& application,
+//! Fills the records from the profile, with the defaults for missing keys and for
+//! stored texts the attribute dialog would refuse once each character CP932 keeps
+//! only as another is that one (`LandXmlAttrRules::UsableText`),
+//! whose positions in `LandXmlAttrRules::Texts` it returns; every text cut to what
+//! the records hold.
+std::vector<std::size_t> LoadLandXmlAttributes(tessara::IProfile& profile, LxDATA_Project& project, LxDATA_Application& application,
                            LxDATA_Coordinate& coordinate);
 void SaveLandXmlAttributes(tessara::IProfile& profile, const LxDATA_Project& project,
                            const LxDATA_Application& application, const LxDATA_Coordinate& coordinate);
@@ -38,7 +42,8 @@ void CollectSurfaces(const CModelDataMng& store, const MTRX& toSurvey, LxVertexL
 
 //! -1 when the dialog was cancelled (profile unchanged), 0 when the path is empty
 //! or the file cannot be written, 1 when written. Zone 1..19 sets the plane
-//! coordinate texts; timeStamp replaces the stored one.
+//! coordinate texts; timeStamp replaces the stored one. Stored texts that are not
+//! used are named in a box before the dialog.
 int ExportLandXmlFile(const CModelDataMng& store, const MTRX& toSurvey, const std::string& path, int zone,
                       tessara::IProfile& profile, const AttributeDialog& dialog, const std::string& timeStamp);
 

@@ -51,8 +51,11 @@ bool Refused(QDialog* dialog, QLineEdit* edit, const std::string& problem)
 }
 
 // The checked name, or false after telling the user why not (the dialog stays).
+// A name the user did not edit stays as it is, however long.
 bool CheckName(QDialog* dialog, QLineEdit* edit, const std::vector<std::string>& others, std::string& name)
 {
+    if (NameText::Untouched(*edit))
+        return true;
     const grouptree::NameCheck check = grouptree::CheckNameAmong(edit->text().toStdString(), others);
     if (Refused(dialog, edit, check.problem))
         return false;
@@ -77,7 +80,7 @@ CGroupRenameDlg::CGroupRenameDlg(QWidget* parent) : QDialog(parent)
 void CGroupRenameDlg::SetValues(const Values& values)
 {
     m_values = values;
-    m_nameEdit->setText(QString::fromStdString(values.name));
+    NameText::Show(*m_nameEdit, values.name);
 }
 
 void CGroupRenameDlg::accept()
@@ -109,8 +112,8 @@ void CGroupPropDlg::SetValues(const Values& values)
 {
     m_values = values;
     m_colour = values.colour;
-    m_nameEdit->setText(QString::fromStdString(values.name));
-    m_remarkEdit->setText(QString::fromStdString(values.remark));
+    NameText::Show(*m_nameEdit, values.name);
+    NameText::Show(*m_remarkEdit, values.remark);
     m_colourButton->SetColor(m_colour);
 }
 
@@ -124,12 +127,15 @@ void CGroupPropDlg::OnColorButton()
 
 void CGroupPropDlg::accept()
 {
-    std::string name;
+    std::string name = m_values.name;
     if (!CheckName(this, m_nameEdit, m_values.otherNames, name))
         return;
-    const std::string remark = grouping::CutAndTrim(m_remarkEdit->text().toStdString(), grouptree::kRemarkBytes);
-    if (Refused(this, m_remarkEdit, grouping::MemoProblem(remark)))
-        return;
+    std::string remark = m_values.remark;
+    if (!NameText::Untouched(*m_remarkEdit)) {
+        remark = grouping::CutAndTrim(m_remarkEdit->text().toStdString(), grouptree::kRemarkBytes);
+        if (Refused(this, m_remarkEdit, grouping::MemoProblem(remark)))
+            return;
+    }
     m_values.name = name;
     m_values.remark = remark;
     m_values.colour = m_colour;

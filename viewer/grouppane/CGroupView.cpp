@@ -767,13 +767,18 @@ void CGroupView::EditGroup(bool properties)
         CPCloudMng* g = store.GetGroup(grouptree::FindGroup(store, key->group));
         replaced = g == nullptr && view->HostChangedSince(confirmed);
         if (g != nullptr) {
-            // Other groups may have changed while the dialog was open.
-            const grouptree::NameCheck check = grouptree::CheckGroupName(store, key->group, values.name);
+            // Other groups may have changed while the dialog was open. A name the
+            // user did not edit stays as it is, however long.
+            const bool nameKept = values.name == copy.values.name;
+            const grouptree::NameCheck check =
+                nameKept ? grouptree::NameCheck{} : grouptree::CheckGroupName(store, key->group, values.name);
             if (!check.problem.empty()) {
                 problem = check.problem;
             } else {
-                g->m_name = check.name;
-                g->m_nNameNumber = 0;
+                if (!nameKept) {
+                    g->m_name = check.name;
+                    g->m_nNameNumber = 0;
+                }
                 if (properties) {
                     g->m_memo = values.remark;
                     g->m_nColor = values.colour;

@@ -45,7 +45,10 @@ TEST(GroupRegistration, NamesAreCutTrimmedAndCheckedAgainstDisplayNames)
         {std::string(300, 'a'), 260, std::string(260, 'a')},
         // A double-byte character across byte 260 goes whole.
         {std::string(259, 'a') + "亜", 260, std::string(259, 'a')},
-        {"  name \t", 260, "name"},
+        // Plain spaces at either end go; a tab or line break stays, to be refused.
+        {"  name  ", 260, "name"},
+        {"  name \t", 260, "name \t"},
+        {"\nlead", 260, "\nlead"},
         {std::string(254, 'm') + "漢", 255, std::string(254, 'm')},
     };
     for (const Case& c : cuts)
@@ -60,6 +63,9 @@ TEST(GroupRegistration, NamesAreCutTrimmedAndCheckedAgainstDisplayNames)
     // A pasted tab or line break inside is refused in words, in a name as in a memo,
     // and so is a character CP932 cannot hold.
     EXPECT_EQ(grouping::NewNameProblem("X\tY\nZ", names), "新規グループ名に改行やタブなどの制御文字は使用できません。");
+    for (const char* typed : {" 前後 \t", "\nlead", "tail\r\n"})
+        EXPECT_EQ(grouping::NewNameProblem(grouping::CutAndTrim(typed, 260), names),
+                  "新規グループ名に改行やタブなどの制御文字は使用できません。") << typed;
     EXPECT_EQ(grouping::NewNameProblem("a\x01b", names), "新規グループ名に改行やタブなどの制御文字は使用できません。");
     EXPECT_EQ(grouping::NewNameProblem("a\u0085b", names), "新規グループ名に使用できない文字（U+0085）が含まれています。");
     EXPECT_EQ(grouping::MemoProblem("X\tY\nZ"), "備考に改行やタブなどの制御文字は使用できません。");

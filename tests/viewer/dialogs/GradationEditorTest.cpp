@@ -158,7 +158,8 @@ TEST(GradationNames, CutTo260Cp932BytesWithoutSplittingAndTrimmed)
         typed += "亜";
     const std::string cut = GradationEditor::CutName(typed);
     EXPECT_EQ(cut.size(), 130u * 3u);
-    EXPECT_EQ(GradationEditor::CutName("  name \t"), "name");
+    EXPECT_EQ(GradationEditor::CutName("  name  "), "name");
+    EXPECT_EQ(GradationEditor::CutName("  name \t"), "name \t") << "a tab stays, to be refused";
     EXPECT_EQ(GradationEditor::CutName("   "), "");
     EXPECT_EQ(GradationEditor::CutName("a" + typed).size(), 1u + 129u * 3u);
 }

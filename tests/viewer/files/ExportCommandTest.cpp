@@ -9,7 +9,7 @@
 #include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
-#include "outside/XLandXmlAttrSetDlg.h"
+#include "viewer/dialogs/XLandXmlAttrSetDlg.h"
 #include "viewer/dialogs/CInOutXYZVurDlg.h"
 #include "viewer/dialogs/DialogHooks.h"
 #include "viewer/dialogs/DialogRunner.h"

@@ -25,14 +25,17 @@ TEST(GroupEdits, NameCheck)
         {"Other", "Other", "\"Other\" は既に存在しています。"},
         {"other", "other", ""},
         {"SurfLook", "SurfLook", ""},  // its own name
-        {"  \t ", "", "グループ名を入力してください。"},
-        // One line: a tab, line break or DEL inside is refused as such; at the ends they trim.
+        {"   ", "", "グループ名を入力してください。"},
+        // One line: a tab, line break or DEL is refused as such, inside or at either
+        // end; only plain spaces at the ends are trimmed.
+        {"  \t ", "\t", "グループ名に改行やタブなどの制御文字は使用できません。"},
         {"X\tY\nZ", "X\tY\nZ", "グループ名に改行やタブなどの制御文字は使用できません。"},
         {"Site\x7F", "Site\x7F", "グループ名に改行やタブなどの制御文字は使用できません。"},
         // A character the model file's CP932 cannot hold is named.
         {"Site😀", "Site😀", "グループ名に使用できない文字「😀」（U+1F600）が含まれています。"},
         {"A\u2028B", "A\u2028B", "グループ名に使用できない文字（U+2028）が含まれています。"},
-        {"\tSite 3\r\n", "Site 3", ""},
+        {"\tSite 3\r\n", "\tSite 3\r\n", "グループ名に改行やタブなどの制御文字は使用できません。"},
+        {" Site 3 ", "Site 3", ""},
         {"%s%n", "%s%n", ""},
         {std::string(300, 'a'), std::string(260, 'a'), ""},
         {std::string(259, 'a') + "亜", std::string(259, 'a'), ""},

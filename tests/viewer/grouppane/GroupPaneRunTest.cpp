@@ -18,6 +18,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "outside/XTinOption.h"
+#include "platform/Cp932.h"
 #include "platform/MemoryProfile.h"
 #include "platform/ScriptedMessageBoxes.h"
 
@@ -598,8 +599,9 @@ TEST_F(GroupPaneRunTest, ThePropertiesDialogShowsItsCaptionWhole)
 }
 
 // 名称変更 and グループプロパティ from the context menu, the real dialogs: a name or
-// remark pasted with a tab and a line break, or with a character the model file's
-// CP932 cannot hold (an emoji, U+2028, U+0085), reaches the edit whole and is
+// remark pasted with a tab and a line break (inside or at either end), or with a
+// character the model file's CP932 cannot hold (an emoji, U+2028, U+0085) or holds
+// only as an ASCII one (¥, ‾), reaches the edit whole and is
 // refused in words that say why, naming the character by its code; the dialog
 // stays open and the group keeps its name. "XYZ" typed over it is taken, and the
 // tree and the info pane show one line.
@@ -624,6 +626,13 @@ TEST_F(GroupPaneRunTest, APastedTabOrLineBreakIsRefusedAndTheDialogStaysOpen)
         {grouppane::kGroupProperty, "35386", QStringLiteral("A\u0085B"), "グループ名に使用できない文字（U+0085）が含まれています。", "XYZ", ""},
         {grouppane::kGroupProperty, "35387", tabbed, "備考に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
         {grouppane::kGroupProperty, "35387", emoji, "備考に使用できない文字「😀」（U+1F600）が含まれています。", "XYZ", "XYZ"},
+        // A tab or line break at either end is refused as one inside is.
+        {grouppane::kGroupRename, "35101", QStringLiteral(" 前後 \t"), "グループ名に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
+        {grouppane::kGroupRename, "35101", QStringLiteral("\nlead"), "グループ名に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
+        {grouppane::kGroupProperty, "35387", QStringLiteral("tail\r\n"), "備考に改行やタブなどの制御文字は使用できません。", "XYZ", "XYZ"},
+        // A character CP932 keeps only as a plain ASCII one of another meaning.
+        {grouppane::kGroupRename, "35101", QStringLiteral("x\u00A5"), "グループ名に使用できない文字「¥」（U+00A5）が含まれています。", "XYZ", "XYZ"},
+        {grouppane::kGroupProperty, "35387", QStringLiteral("x\u203E"), "備考に使用できない文字「‾」（U+203E）が含まれています。", "XYZ", "XYZ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit + (" " + c.box));
@@ -728,4 +737,113 @@ TEST_F(GroupPaneRunTest, ALongPastedNameIsCutInTheEditAndKeptAsShown)
         EXPECT_EQ(c.remark ? Store().GetGroup(0)->m_memo : Store().GetGroup(0)->m_name, shown) << "kept as shown";
     }
     BeepHook::Set(previousBeep);
+}
+
+// 名称変更 and グループプロパティ, the real dialogs: a name or remark typed key by key
+// or pasted with the characters a Japanese input method types for 〜 and − (and
+// —, ¬), which CP932 keeps only as ～, －, ―, ￢, shows those at once; OK keeps
+// what the edit showed, and the model saved and opened again holds that text,
+// character for character.
+TEST_F(GroupPaneRunTest, ACharacterCp932KeepsAsAnotherIsShownAsKeptAndTheModelHoldsIt)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name Site")), 0);
+    RefreshTree();
+    const QString typed = QStringLiteral("x\u2212\u301C\u2014\u00AC");
+    const QString kept = QStringLiteral("x\uFF0D\uFF5E\u2015\uFFE2");
+    struct Case {
+        unsigned command;
+        const char* edit;
+        bool paste;   // pasted, or typed key by key
+        bool remark;
+    } cases[] = {
+        {grouppane::kGroupRename, "35101", false, false}, {grouppane::kGroupRename, "35101", true, false},
+        {grouppane::kGroupProperty, "35386", false, false}, {grouppane::kGroupProperty, "35386", true, false},
+        {grouppane::kGroupProperty, "35387", false, true}, {grouppane::kGroupProperty, "35387", true, true},
+    };
+    const fs::path model = m_work / "kept.tpf";
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.edit << (c.paste ? " pasted" : " typed"));
+        const QString number = QString::number(++row);  // each row its own text
+        ScriptedBoxes().Clear();
+        RefreshTree();
+        ClickLabel({NodeKind::Group, GroupKey(0), 0});
+        QString shown;
+        const bool seen = ActInModal<QDialog>([&] { ChooseFromContextMenu(c.command); }, [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(c.edit);
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_TRUE(edit != nullptr && ok != nullptr);
+            if (c.paste) {
+                PasteInto(*edit, typed + number);
+            } else {
+                edit->selectAll();
+                edit->del();
+                TypeCommitted(*edit, typed + number);
+            }
+            shown = edit->text();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(shown, kept + number) << "the edit shows what CP932 keeps";
+        EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
+        ASSERT_EQ(m_view->SaveModelArchive(model.string(), 0xFFFF), 1);
+        ASSERT_EQ(m_view->LoadModelArchive(model.string()), 1);
+        const std::string stored = c.remark ? Store().GetGroup(0)->m_memo : Store().GetGroup(0)->m_name;
+        EXPECT_EQ(QString::fromStdString(stored), shown) << "the model opened again shows the same text";
+        EXPECT_EQ(tessara::FromCp932(*tessara::ToCp932(stored)), stored);
+    }
+}
+
+// A host's group name of 303 bytes (more than the 260 a typed name takes): グループ
+// プロパティ shows it whole and OK without an edit keeps it whole, the remark
+// changed beside it. An edit in the name holds it to the 260 bytes, shown as kept.
+TEST_F(GroupPaneRunTest, AnUntouchedLongHostNameStaysWhole)
+{
+    std::string longName;
+    for (int i = 0; i < 150; ++i)
+        longName += "長";
+    longName += "abc";  // 303 bytes in CP932
+    ASSERT_EQ(tessara::Cp932Length(longName), 303u);
+    ASSERT_EQ(SendFromHost(HostFile("long.dat", "--points 200 --name '" + longName + "'")), 0);
+    RefreshTree();
+    ASSERT_EQ(Store().GetGroup(0)->m_name, longName);
+    const auto openProperties = [&](const std::function<void(QLineEdit&, QLineEdit&)>& edit) {
+        ScriptedBoxes().Clear();
+        ClickLabel({NodeKind::Group, GroupKey(0), 0});
+        QString shownAtOpen;
+        const bool seen = ActInModal<QDialog>([&] { ChooseFromContextMenu(grouppane::kGroupProperty); }, [&](QDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("35386");
+            auto* remark = dialog.findChild<QLineEdit*>("35387");
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_TRUE(name != nullptr && remark != nullptr && ok != nullptr);
+            shownAtOpen = name->text();
+            edit(*name, *remark);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
+        return shownAtOpen.toStdString();
+    };
+    EXPECT_EQ(openProperties([](QLineEdit&, QLineEdit& remark) { QTest::keyClicks(&remark, "memo"); }), longName);
+    EXPECT_EQ(Store().GetGroup(0)->m_name, longName) << "confirmed without an edit, the name stays whole";
+    EXPECT_EQ(Store().GetGroup(0)->m_memo, "memo");
+    RefreshTree();
+    EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), longName);
+
+    int beeps = 0;
+    const std::function<void()> previousBeep = BeepHook::Set([&] { ++beeps; });
+    std::string edited;
+    openProperties([&](QLineEdit& name, QLineEdit&) {
+        name.end(false);
+        QTest::keyClick(&name, Qt::Key_Backspace);
+        edited = name.text().toStdString();
+    });
+    BeepHook::Set(previousBeep);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(tessara::Cp932Length(edited), 260u) << "an edited name is held to what is typed";
+    EXPECT_EQ(Store().GetGroup(0)->m_name, edited) << "kept as shown";
 }

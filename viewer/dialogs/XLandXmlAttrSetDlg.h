@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outside/LandXmlAttrRules.h"
 #include "outside/LxData.h"
 
 #include <QDialog>
@@ -9,8 +10,10 @@
 class QLineEdit;
 
 // The LandXML attribute dialog: edits the project, application and coordinate
-// records. The texts are cut to what the records hold and the datum difference is
-// read in the C locale when the user confirms (LandXmlAttrRules).
+// records. Each text field takes text as the name fields do (`NameText`): it keeps
+// to the 127 CP932 bytes a record holds and shows what is kept as it is typed, and
+// OK refuses a control character or one CP932 cannot keep in words naming the
+// field; the datum difference is read in the C locale (LandXmlAttrRules).
 class XLandXmlAttrSetDlg : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +36,7 @@ public:
     void accept() override;
 
 private:
-    static constexpr int kTextFields = 14;
+    static constexpr std::size_t kTextFields = LandXmlAttrRules::kTextCount;
     std::array<QLineEdit*, kTextFields> m_texts{};
     QLineEdit* m_differTP = nullptr;
     Values m_values;

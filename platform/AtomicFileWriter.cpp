@@ -403,7 +403,12 @@ bool AtomicFileWriter::CommitUnsynced()
     return Finish(false);
 }
 
-bool AtomicFileWriter::Finish(bool sync)
+bool AtomicFileWriter::Complete()
+{
+    return CloseTemporary(true);
+}
+
+bool AtomicFileWriter::CloseTemporary(bool sync)
 {
     if (m_fd < 0 || m_failed) {
         Discard();
@@ -413,13 +418,22 @@ bool AtomicFileWriter::Finish(bool sync)
     const bool synced = !sync || ::fsync(m_fd) == 0;
     int error = synced ? 0 : errno;
     // The lock stays held through the rename on a second descriptor of the file.
-    const UniqueFd lock(::dup(m_fd));
+    m_lockFd = ::dup(m_fd);
     const bool closed = ::close(m_fd) == 0;
     if (!closed && error == 0) error = errno;
     m_fd = -1;
     if (!synced || !closed) {
         Discard();
         return Refuse(SaveFailure::Kind::System, error);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Placeable()
+{
+    if (m_fd >= 0 || m_tempPath.empty() || m_failed) {
+        Discard();
+        return false;
     }
     // Whatever took the target's place meanwhile is left alone unless it is a file,
     // and so is a file protected meanwhile where protected files are kept.
@@ -434,14 +448,59 @@ bool AtomicFileWriter::Finish(bool sync)
             return Refuse(SaveFailure::Kind::WriteProtected, 0);
         }
     }
+    return true;
+}
+
+bool AtomicFileWriter::Place()
+{
+    if (!Placeable()) return false;
     BeforeStep(SaveStep::Rename);
     if (::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) {
-        error = errno;
+        const int error = errno;
         Discard();
         return Refuse(SaveFailure::Kind::System, error);
     }
     m_tempPath.clear();
+    Discard();
+    return true;
+}
+
+bool AtomicFileWriter::Finish(bool sync)
+{
+    if (!CloseTemporary(sync) || !Place()) return false;
     if (sync) SyncFolder(ParentFolder(m_writePath));
+    return true;
+}
+
+bool AtomicFileWriter::Adopt(const std::string& written)
+{
+    Discard();
+    m_failed = false;
+    m_failure = SaveFailure();
+    // Removed on every failure from here on, as a temporary of this writer.
+    m_tempPath = written;
+    std::optional<ReplacedFile> replaced;
+    const std::optional<std::string> target = ReplaceableTarget(m_targetPath, &replaced);
+    if (!target) {
+        m_failure = t_lastFailure;
+        m_failed = true;
+        Discard();
+        return false;
+    }
+    m_writePath = *target;
+    m_keepProtected = t_keepProtected;
+    const int fd = ::open(written.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int error = errno;
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        if (fd >= 0) ::close(fd);
+        Discard();
+        return Refuse(SaveFailure::Kind::System, fd < 0 && error != 0 ? error : EINVAL);
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    m_lockFd = fd;
+    if (replaced) KeepReplacedFile(fd, *replaced);
     return true;
 }
 
@@ -456,6 +515,87 @@ void AtomicFileWriter::Discard()
         ::close(m_fd);
         m_fd = -1;
     }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+AtomicFileSet::~AtomicFileSet()
+{
+    Discard();
+}
+
+void AtomicFileSet::Add(std::unique_ptr<AtomicFileWriter> completed)
+{
+    m_files.push_back(std::move(completed));
+}
+
+void AtomicFileSet::RemoveAfter(std::vector<std::string> files)
+{
+    m_removed = std::move(files);
+}
+
+bool AtomicFileSet::Commit()
+{
+    // Every target is looked at before any is replaced: one that cannot be replaced
+    // now stops the set with nothing changed.
+    for (const auto& file : m_files) {
+        if (!file->Placeable()) {
+            const SaveFailure failure = t_lastFailure;
+            Discard();
+            t_lastFailure = failure;
+            return false;
+        }
+    }
+    // The renames follow one another with nothing slow between them.
+    bool placed = true;
+    std::vector<std::string> folders;
+    std::vector<std::string> written;
+    for (const auto& file : m_files) {
+        written.push_back(file->m_writePath);
+        const std::string folder = ParentFolder(file->m_writePath);
+        if (!file->Place()) {
+            placed = false;
+            break;
+        }
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    if (!placed) {
+        const SaveFailure failure = t_lastFailure;
+        Discard();
+        t_lastFailure = failure;
+    }
+    for (const std::string& folder : folders) SyncFolder(folder);
+    if (!placed) return false;
+    // Only now, with the new files in place, do the old files the set does not
+    // write go; only regular files, never a link, a folder or anything else.
+    // A name that stands for one of the new files, however it is written, stays.
+    std::vector<std::pair<dev_t, ino_t>> placedFiles;
+    for (const std::string& path : written) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) placedFiles.emplace_back(info.st_dev, info.st_ino);
+    }
+    bool removedAny = false;
+    for (const std::string& path : m_removed) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
+        if (std::find(placedFiles.begin(), placedFiles.end(), identity) != placedFiles.end()) continue;
+        if (::unlink(path.c_str()) == 0) removedAny = true;
+    }
+    if (removedAny)
+        for (const std::string& path : m_removed) SyncFolder(ParentFolder(path));
+    m_files.clear();
+    m_removed.clear();
+    return true;
+}
+
+void AtomicFileSet::Discard()
+{
+    for (const auto& file : m_files) file->Discard();
+    m_files.clear();
+    m_removed.clear();
 }
 
 } // namespace tessara

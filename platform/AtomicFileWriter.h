@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace tessara {
@@ -134,6 +136,20 @@ public:
     // another process reads at once and that are deleted after, where a crash
     // loses nothing of the user's. Still never half a file under the target's name.
     bool CommitUnsynced();
+    // Commit in two steps, for a save of several files that replaces them all or none
+    // (AtomicFileSet). Complete() syncs and closes the temporary, which stays locked
+    // under its hidden name; Placeable() looks at the target as Commit() does just
+    // before its rename; Place() renames the completed temporary over the target
+    // without syncing the folder. Each false records why, as Commit() does.
+    bool Complete();
+    bool Placeable();
+    bool Place();
+    // Open() for a temporary another program wrote: takes the complete regular file
+    // at written (named by HiddenTemporaryPath beside the file it replaces, as the LAS
+    // converters are told to write) as this writer's completed temporary, locked from
+    // now on and given what it keeps of the replaced file. False (written removed)
+    // when the target cannot be replaced or written is no such file.
+    bool Adopt(const std::string& written);
     void Discard();
     // Why this writer failed (Kind::None while it has not), whichever thread wrote.
     const SaveFailure& Failure() const { return m_failure; }
@@ -142,17 +158,52 @@ private:
     // Writes at the end (offset < 0) or at the offset, retrying short writes.
     bool WriteAll(const void* data, std::size_t size, std::int64_t offset);
     bool Finish(bool sync);
+    bool CloseTemporary(bool sync);
+    friend class AtomicFileSet;
     bool Refuse(SaveFailure::Kind kind, int error);
 
     std::string m_targetPath;
     std::string m_writePath;    // the file replaced: the target, or the file its link names
     std::string m_tempPath;
     int m_fd = -1;
+    int m_lockFd = -1;          // the lock on a completed temporary, held until it is placed or removed
     SaveFailure m_failure;
     bool m_failed = false;
     std::uint64_t m_appended = 0;         // bytes appended at the end
     std::uint64_t m_writebackStart = 0;   // where the next StartWriteback begins
     bool m_keepProtected = false;         // opened while its thread kept protected files
+};
+
+// Several files saved as one: each is written by its own AtomicFileWriter and, once
+// complete (AtomicFileWriter::Complete or Adopt), handed to the set. Commit() looks
+// at every target first (a file protected or replaced by something else meanwhile
+// stops it with nothing changed), then renames the temporaries over their targets one
+// after another with nothing in between, syncs the folders and only then removes the
+// files the set replaces without writing (RemoveAfter). Until Commit(), and after a
+// Commit() that failed before its first rename, every target is as it was and every
+// temporary goes (destroyed, Discard). The temporaries of all the files exist at once,
+// so the disk holds the old files and the whole new set together until the renames.
+// A process killed during the renames leaves the files renamed so far new and the
+// rest old; the temporaries it left go with the next save into the folder.
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    void Add(std::unique_ptr<AtomicFileWriter> completed);
+    // The files of the set's name the user agreed to replace: once the new files are
+    // in place, every one of them that is not one of the new files goes (regular
+    // files only).
+    void RemoveAfter(std::vector<std::string> files);
+    std::size_t Size() const { return m_files.size(); }
+    bool Commit();
+    void Discard();
+
+private:
+    std::vector<std::unique_ptr<AtomicFileWriter>> m_files;
+    std::vector<std::string> m_removed;
 };
 
 // The steps of every atomic save in this process, in order, for tests that stop a

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -268,6 +269,51 @@ TEST_F(AtomicFileWriterTest, ANameAsLongAsAFolderEntryAllowsStillSaves)
     EXPECT_LE(temporaryName.size(), 255u);
     EXPECT_TRUE(WholeCharacters(temporaryName)) << temporaryName;
     EXPECT_EQ(Hidden(), std::vector<std::string>{});
+}
+
+// A set of files saved as one: a target that cannot be replaced when the set is
+// committed (a folder or a protected file took its place meanwhile) leaves every
+// target as it was and no temporary; a committed set replaces them all, and of the
+// files it was told to remove only those that are none of its new files go, however
+// their names are written.
+TEST_F(AtomicFileWriterTest, ASetOfFilesIsReplacedWholeOrNotAtAll)
+{
+    const auto writer = [&](const std::string& name, const std::string& bytes) {
+        auto file = std::make_unique<AtomicFileWriter>(m_folder + name);
+        EXPECT_TRUE(file->Open() && file->Write(bytes) && file->Complete()) << name;
+        return file;
+    };
+    enum class Meanwhile { Folder, Protected, Nothing };
+    for (const Meanwhile meanwhile : {Meanwhile::Folder, Meanwhile::Protected, Meanwhile::Nothing}) {
+        for (const char* name : {"a(1).txt", "a(2).txt", "a(3).txt", "keep.txt"}) Make(name, "old");
+        const ProtectedFilesKept keep;
+        AtomicFileSet set;
+        set.Add(writer("a(1).txt", "new 1"));
+        set.Add(writer("a(2).txt", "new 2"));
+        set.RemoveAfter({m_folder + "./a(1).txt", m_folder + "a(3).txt"});
+        if (meanwhile == Meanwhile::Folder) {
+            fs::remove(m_folder + "a(2).txt");
+            fs::create_directory(m_folder + "a(2).txt");
+        } else if (meanwhile == Meanwhile::Protected) {
+            ::chmod((m_folder + "a(2).txt").c_str(), 0444);
+        }
+        const bool committed = set.Commit();
+        EXPECT_EQ(committed, meanwhile == Meanwhile::Nothing);
+        EXPECT_EQ(ReadWholeFile(m_folder + "a(1).txt"), committed ? "new 1" : "old");
+        EXPECT_EQ(fs::exists(m_folder + "a(3).txt"), !committed);
+        if (committed) {
+            EXPECT_EQ(ReadWholeFile(m_folder + "a(2).txt"), "new 2");
+        } else {
+            EXPECT_EQ(LastSaveFailure().kind, meanwhile == Meanwhile::Folder ? SaveFailure::Kind::NotRegularFile
+                                                                             : SaveFailure::Kind::WriteProtected);
+        }
+        if (meanwhile == Meanwhile::Protected) {
+            EXPECT_EQ(ReadWholeFile(m_folder + "a(2).txt"), "old");
+        }
+        EXPECT_EQ(ReadWholeFile(m_folder + "keep.txt"), "old");
+        EXPECT_EQ(Hidden(), std::vector<std::string>{});
+        fs::remove_all(m_folder + "a(2).txt");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,11 +15,11 @@
 // previous file at the path stays as it was and the temporary file goes.
 class BufferedFileWriter {
 public:
-    explicit BufferedFileWriter(const std::string& path) : m_file(path) {}
+    explicit BufferedFileWriter(const std::string& path) : m_file(std::make_unique<tessara::AtomicFileWriter>(path)) {}
     BufferedFileWriter(const BufferedFileWriter&) = delete;
     BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
 
-    bool Open() { return m_ok = m_file.Open(); }
+    bool Open() { return m_ok = m_file->Open(); }
 
     void Append(std::string_view bytes)
     {
@@ -44,24 +45,41 @@ public:
     bool Commit()
     {
         Flush();
-        if (!m_ok) {
-            m_file.Discard();
+        if (!m_ok || !m_file) {
+            Discard();
             return false;
         }
-        return m_ok = m_file.Commit();
+        return m_ok = m_file->Commit();
     }
-    void Discard() { m_file.Discard(); }
+    //! Writes what is buffered and syncs, leaving the file complete under its
+    //! temporary name for an AtomicFileSet to put in place; null on failure (the
+    //! temporary gone). The writer is done with afterwards.
+    std::unique_ptr<tessara::AtomicFileWriter> Complete()
+    {
+        Flush();
+        if (!m_ok || !m_file->Complete()) {
+            m_ok = false;
+            m_file->Discard();
+            return nullptr;
+        }
+        m_ok = false;
+        return std::move(m_file);
+    }
+    void Discard()
+    {
+        if (m_file) m_file->Discard();
+    }
 
 private:
     static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
     void Flush()
     {
-        if (m_ok && !m_buffer.empty()) m_ok = m_file.Write(m_buffer.data(), m_buffer.size());
+        if (m_ok && !m_buffer.empty()) m_ok = m_file->Write(m_buffer.data(), m_buffer.size());
         m_buffer.clear();
     }
 
-    tessara::AtomicFileWriter m_file;
+    std::unique_ptr<tessara::AtomicFileWriter> m_file;
     std::string m_buffer;
     std::uint64_t m_written = 0;
     bool m_ok = false;

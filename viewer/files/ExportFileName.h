@@ -3,6 +3,8 @@
 // The export command's save dialog: the formats it offers, and the file a typed
 // name stands for.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,22 @@ bool IsWrittenExtension(const std::string& path);
 //! empty name or one that ends in '/'.
 std::string ResolvePath(const std::string& folder, const std::string& typed, int filterIndex);
 //! The files a save to path would replace that exist now: path itself, or with
-//! `numbered` (a save split into "name(1).ext", "name(2).ext", ...) every such
-//! file of the folder.
+//! `numbered` (a save split into "name(1).ext", "name(2).ext", ...) every entry of
+//! the folder named so exactly (digits only between the brackets), in the order of
+//! their numbers.
 std::vector<std::string> ExistingTargets(const std::string& path, bool numbered);
+//! Of the numbered files `existing` of a split save to path, those a save of
+//! fileCount files does not write.
+std::vector<std::string> NotWritten(const std::vector<std::string>& existing, const std::string& path,
+                                    std::int64_t fileCount);
 //! "[name] は既に存在します。\n上書きしますか？" with the file's name.
 std::string OverwriteQuestion(const std::string& path);
+//! The question before a split save replaces the numbered files `existing` (in
+//! number order): it names them, runs of numbers as "[a(1).las]～[a(5).las]", and
+//! those of them the save will not write, which it removes (notWritten; when the
+//! count of files is not known before writing, notWritten is nullopt and the question
+//! says that those not written are removed).
+std::string OverwriteQuestion(const std::vector<std::string>& existing,
+                              const std::optional<std::vector<std::string>>& notWritten);
 
 }  // namespace exportfile

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,7 +79,8 @@ tessara::SaveFailure RenameFailure(const std::string& target, int error)
 LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& store, const MTRX& toSurvey,
                               const LasExportSettings& settings,
                               const std::function<void(const std::function<void()>&)>& underLock,
-                              const std::function<void()>& wait, const std::function<bool()>& stillConfirmed)
+                              const std::function<void()>& wait, const std::function<bool()>& stillConfirmed,
+                              const std::vector<std::string>& replaced, const std::function<bool()>& stopRequested)
 {
     LasExportResult result;
     const bool laz = IsLazPath(path);
@@ -112,8 +114,16 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
         if (laz) tessara::DeleteFile(tempLas);
     };
 
+    // Every file is completed under its hidden name first; the set puts them all in
+    // place once the last is complete, or none.
+    tessara::AtomicFileSet files;
     lasdump::Position at;
     for (std::int64_t fileNumber = 1;;) {
+        if (stopRequested && stopRequested()) {
+            result.stopped = true;
+            result.error = "stopped by the user";
+            break;
+        }
         lasdump::DumpResult d;
         underLock([&] {
             if (stillConfirmed && !stillConfirmed())
@@ -140,10 +150,16 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
             continue;   // a stretch with no readable point: go on from where it ended
         }
         const std::string out = perFile > 0 ? MakeNumberedFileName(path, fileNumber) : path;
-        // The tools write beside the target under a hidden name of this process,
-        // renamed over it only after the tool succeeded: an old file of the
-        // target's name proves nothing.
-        const std::string partial = tessara::HiddenTemporaryPath(out);
+        // The tools write beside the file the target stands for (a link's file)
+        // under a hidden name of this process, taken as the file's temporary only
+        // after the tool succeeded: an old file of the target's name proves nothing.
+        const std::optional<std::string> replacedFile = tessara::ReplaceableTarget(out);
+        if (!replacedFile) {
+            result.failure = tessara::LastSaveFailure();
+            result.error = "cannot replace " + out;
+            break;
+        }
+        const std::string partial = tessara::HiddenTemporaryPath(*replacedFile);
         tessara::DeleteFile(OldPartialName(out));
         const std::string las = laz ? tempLas : partial;
         bool ok = RunTool({"lasconsole", dump, las}, las, laz ? las : out, wait, result);
@@ -152,13 +168,17 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
             result.temporaryFolder = scratch->Parent();
         if (laz) tessara::DeleteFile(dump);   // the disk space for the LAZ
         if (ok && laz) ok = RunTool({"lazpack", "-i", las, "-o", partial}, partial, out, wait, result);
-        if (ok && !tessara::RenameOver(partial, out)) {
-            result.failure = RenameFailure(out, errno);
-            result.error = "cannot rename " + partial + " to " + out;
-            ok = false;
+        if (ok) {
+            auto completed = std::make_unique<tessara::AtomicFileWriter>(out);
+            if (completed->Adopt(partial)) {
+                files.Add(std::move(completed));
+            } else {
+                result.failure = RenameFailure(out, completed->Failure().error);
+                result.error = "cannot take " + partial + " for " + out;
+                ok = false;
+            }
         }
-        // The target is complete before the scratch files go.
-        tessara::DeleteFile(partial);
+        if (!ok) tessara::DeleteFile(partial);
         cleanUp();
         if (!ok) break;
         result.files.push_back(out);
@@ -169,6 +189,24 @@ LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& stor
         }
     }
     cleanUp();
+    if (result.ok && stopRequested && stopRequested()) {
+        result.ok = false;
+        result.stopped = true;
+        result.error = "stopped by the user";
+    }
+    if (result.ok) {
+        files.RemoveAfter(replaced);
+        if (!files.Commit()) {
+            result.ok = false;
+            result.failure = RenameFailure(tessara::LastSaveFailure().path, errno);
+            result.error = "cannot put the files of " + path + " in place";
+        }
+    }
+    if (!result.ok) {
+        // Nothing of the save stays: every file of the name is as it was.
+        files.Discard();
+        result.files.clear();
+    }
     if (!result.ok)
         tessara::Log("LAS export to %s failed: %s%s", path.c_str(), result.error.c_str(),
                      tessara::SaveFailureNote(result.failure).c_str());

@@ -27,9 +27,10 @@ struct LasExportResult {
     // dump, the LAS for the compressor) or could not make its folder there: that
     // temporary folder, ending in '/'. failure then tells of the file there.
     std::string temporaryFolder;
-    // The export stopped before a file because stillConfirmed said no: the files
-    // completed before stay, nothing else is written.
+    // The export stopped before a file because stillConfirmed said no, or because
+    // the user asked it to stop (stopped): nothing is written.
     bool refused = false;
+    bool stopped = false;
 };
 
 struct LasExportSettings {
@@ -40,12 +41,18 @@ struct LasExportSettings {
 
 //! Runs the export. underLock runs its argument with the store locked; wait is
 //! called while a tool runs (see RunExternalTool). A tool counts only when it exits
-//! with 0 and leaves its output; the temporary files go on every path, and the
-//! files completed before a failure stay. stillConfirmed, when given, is asked
-//! under the lock before each file's points are read; false stops the export there
-//! (refused).
+//! with 0 and leaves its output. The files of a split save are one save
+//! (tessara::AtomicFileSet): put in place together once the last is complete, and
+//! then the files of replaced (those of the name the user agreed to replace) that it
+//! did not write go; after any failure every file of the name is as it was and no
+//! new file stays. stillConfirmed, when given, is asked under the lock before each
+//! file's points are read; false stops the export there (refused). stopRequested,
+//! when given, is asked before each file and before the files are put in place;
+//! true stops the export there (stopped).
 LasExportResult ExportLasFile(const std::string& path, const CModelDataMng& store, const MTRX& toSurvey,
                               const LasExportSettings& settings,
                               const std::function<void(const std::function<void()>&)>& underLock,
                               const std::function<void()>& wait = {},
-                              const std::function<bool()>& stillConfirmed = {});
+                              const std::function<bool()>& stillConfirmed = {},
+                              const std::vector<std::string>& replaced = {},
+                              const std::function<bool()>& stopRequested = {});

@@ -144,8 +144,13 @@ int WriteSurveyPointText(const CModelDataMng& store, const MTRX& toSurvey, const
     return 1;
 }
 
+std::int64_t ShownPointCount(const CModelDataMng& store)
+{
+    return ShownPoints(store);
+}
+
 int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const std::string& path, double scale,
-                        std::uint8_t axisXY, const PointTextLimits& limits)
+                        std::uint8_t axisXY, const PointTextLimits& limits, const std::vector<std::string>& replaced)
 {
     if (path.empty()) return 0;
     const std::int64_t byteLimit = limits.mode == 1 && limits.sizeMb > 0 ? std::int64_t{limits.sizeMb} * 1048576 : 0;
@@ -158,12 +163,19 @@ int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const 
     std::unique_ptr<BufferedFileWriter> out;
     std::string current;
     std::int64_t pointsInFile = 0;
+    // Every file is completed under its temporary name; the set puts them all in
+    // place at the end, or none.
+    tessara::AtomicFileSet files;
     const auto finish = [&]() -> bool {
         if (!out) return true;
-        const bool ok = out->Commit();
-        if (!ok) LogFailure("write", current);
+        std::unique_ptr<tessara::AtomicFileWriter> completed = out->Complete();
         out.reset();
-        return ok;
+        if (!completed) {
+            LogFailure("write", current);
+            return false;
+        }
+        files.Add(std::move(completed));
+        return true;
     };
     const auto next = [&]() -> bool {
         if (!finish()) return false;
@@ -220,5 +232,11 @@ int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const 
             }
         }
     }
-    return finish() && fileNumber > 0 ? 1 : 0;
+    if (!finish() || fileNumber == 0) return 0;
+    files.RemoveAfter(replaced);
+    if (!files.Commit()) {
+        LogFailure("put in place", tessara::LastSaveFailure().path);
+        return 0;
+    }
+    return 1;
 }

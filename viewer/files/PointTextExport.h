@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CModelDataMng;
 
@@ -35,10 +36,16 @@ std::string MakeNumberedFileName(const std::string& path, std::int64_t number);
 //! the store holds no points or the file cannot be written whole.
 int WriteSurveyPointText(const CModelDataMng& store, const MTRX& toSurvey, const std::string& path);
 
+//! The points of the shown groups (a split save's file count follows from it).
+std::int64_t ShownPointCount(const CModelDataMng& store);
+
 //! The points of the shown groups as "x,y,z,r,g,b" lines: x, y and z multiplied by
 //! scale; axisXY 0 swaps the two plan coordinates. With a limit every file is
-//! numbered ((1), (2), ...). 1 when every file was completed; 0 when there are no
-//! shown points or a file failed (that file is not left behind; the files completed
-//! before it stay).
+//! numbered ((1), (2), ...). The files are one save (tessara::AtomicFileSet): 1 when
+//! every file was completed and put in place, and then the files of replaced (those
+//! of the name the user agreed to replace) that the save did not write are gone; 0
+//! when there are no shown points or any file failed, and then every file of the
+//! name is as it was and nothing new is left.
 int WriteCommaPointText(const CModelDataMng& store, const MTRX& toSurvey, const std::string& path, double scale,
-                        std::uint8_t axisXY, const PointTextLimits& limits);
+                        std::uint8_t axisXY, const PointTextLimits& limits,
+                        const std::vector<std::string>& replaced = {});

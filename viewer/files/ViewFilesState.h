@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class PipeServer;
 class PipeCommandTarget;
@@ -73,6 +74,10 @@ struct ViewFilesState {
     std::atomic<int> exportBusy{0};
     // The file last opened or being saved (UI thread).
     std::string currentFileName;
+    // The numbered files of the name a split export replaces, as the user agreed to
+    // it (the export command, UI thread): those the save does not write go once the
+    // new files are in place.
+    std::vector<std::string> replacedFiles;
 
     mutable std::mutex statusMutex;
     std::string lastStatusText;

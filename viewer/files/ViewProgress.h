@@ -51,6 +51,8 @@ inline constexpr const char* kLoadDone = "処理を終了しました（デー�
 // A command that asked the user first, when the host loaded data before it could act.
 inline constexpr const char* kHostChangedMeanwhile =
     "ホストからデータが読み込まれたため、処理を中止しました。\n内容を確認してもう一度実行してください。";
+// The last line of a split save's failure box: none of its numbered files changed.
+inline constexpr const char* kSplitSaveKept = "\n分割保存のファイルはどれも変更されていません。";
 inline constexpr const char* kUndoOff = "一時フォルダを作成できないため、元に戻す操作は使用できません。";
 
 // The failed-save message naming the file and the reason: kSaveFailed, then the file

@@ -15,6 +15,7 @@
 #include "viewer/files/ExportFileName.h"
 #include "viewer/files/ExportHooks.h"
 #include "viewer/files/LandXmlExport.h"
+#include "viewer/files/LasDump.h"
 #include "viewer/files/LasExport.h"
 #include "viewer/files/PointTextExport.h"
 #include "viewer/files/ViewFilesState.h"
@@ -78,6 +79,15 @@ double CommaScale(int index)
     }
 }
 
+// Whether a save to path is split into numbered files ("name(1).ext", ...).
+bool SplitSave(const ViewSettings& settings, const std::string& path)
+{
+    const std::string lower = SplitPath(path).lower;
+    const bool limit = (settings.lasSplitMode == 1 && settings.lasSizeLimitMb > 0) ||
+                       (settings.lasSplitMode == 2 && settings.lasCountLimit > 0);
+    return limit && (lower == ".las" || lower == ".xyz");
+}
+
 int Box(const std::string& text, unsigned flags) { return tessara::MessageBox(text, filetexts::kCaption, flags); }
 
 bool AnyShownTin(const CModelDataMng& store)
@@ -105,13 +115,13 @@ bool AnyShownTin(const CModelDataMng& store)
 // The outcome of a slow save: the status text by message, then a box. 1 when saved.
 // A failure names the file and the reason.
 int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus,
-               const std::string& path, const std::string& reason = std::string())
+               const std::string& path, const std::string& reason = std::string(), const char* after = "")
 {
     // The status tells the outcome before the box does: the box waits for the user,
     // and the status bar behind it must not still say the save is running.
     if (!ok) {
         view.SendStatusText(failedStatus);
-        Box(filetexts::SaveFailedText(path, reason), tessara::MB_OK | tessara::MB_ICONHAND);
+        Box(filetexts::SaveFailedText(path, reason) + after, tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     }
     view.SendStatusText(savedStatus);
@@ -232,6 +242,8 @@ void CModelViewerView::OnFileExport()
         Box(filetexts::kBusy, tessara::MB_OK | tessara::MB_ICONWARNING);
         return;
     }
+    // What the status bar said of an earlier save is no longer the news.
+    SetMainFrameStatusText(filetexts::kIdle);
     const std::string folder = WorkFolder();
     if (!folder.empty() && !tessara::FolderExists(folder)) {
         std::error_code error;
@@ -253,30 +265,62 @@ void CModelViewerView::OnFileExport()
         // An existing file is replaced only when the user says so; otherwise the
         // dialog comes back with the name. A save split into numbered files asks
         // about those.
-        const PathParts parts = SplitPath(path);
-        const bool splitLimit = (m_settings.lasSplitMode == 1 && m_settings.lasSizeLimitMb > 0) ||
-                                (m_settings.lasSplitMode == 2 && m_settings.lasCountLimit > 0);
-        const bool numbered = splitLimit && (parts.lower == ".las" || parts.lower == ".xyz");
+        const bool numbered = SplitSave(m_settings, path);
         const std::vector<std::string> existing = exportfile::ExistingTargets(path, numbered);
-        // A file the user protected is never replaced: no question is asked about
-        // it, the box says which and why, and the dialog comes back with the name.
-        const auto isProtected = [](const std::string& file) { return tessara::ReadOnlyByMode(file); };
-        if (const auto refused = std::find_if(existing.begin(), existing.end(), isProtected);
-            refused != existing.end()) {
-            tessara::RecordSaveFailure({tessara::SaveFailure::Kind::WriteProtected, 0, *refused});
-            tessara::Log("export to %s refused: %s is write-protected", path.c_str(), refused->c_str());
+        // A file the user protected, and a name that stands for no regular file (a
+        // FIFO, a device, a socket, a folder, a link to none of them), is never
+        // replaced: no question is asked, the box says which and why, and the dialog
+        // comes back with the name.
+        if (const std::optional<std::string> refused = FirstUnreplaceable(numbered ? existing : std::vector{path})) {
+            tessara::Log("export to %s refused: %s%s", path.c_str(), refused->c_str(),
+                         tessara::SaveFailureNote(tessara::LastSaveFailure()).c_str());
+            SetMainFrameStatusText(filetexts::kSaveFailed);
             Box(filetexts::SaveFailedText(*refused), tessara::MB_OK | tessara::MB_ICONHAND);
             suggested = path;
             continue;
         }
-        if (!existing.empty() && Box(exportfile::OverwriteQuestion(existing.front()),
-                                     tessara::MB_YESNO | tessara::MB_ICONWARNING) != tessara::IDYES) {
-            suggested = path;
-            continue;
+        if (!existing.empty()) {
+            const std::string question =
+                numbered ? exportfile::OverwriteQuestion(existing, SplitFilesNotWritten(path, existing))
+                         : exportfile::OverwriteQuestion(existing.front());
+            if (Box(question, tessara::MB_YESNO | tessara::MB_ICONWARNING) != tessara::IDYES) {
+                suggested = path;
+                continue;
+            }
         }
+        // What the user agreed to replace; the split save removes those it does not write.
+        m_files->replacedFiles = numbered ? existing : std::vector<std::string>();
         SaveFile(path, confirmed);
+        m_files->replacedFiles.clear();
         return;
     }
+}
+
+std::optional<std::string> CModelViewerView::FirstUnreplaceable(const std::vector<std::string>& files)
+{
+    const tessara::ProtectedFilesKept keepProtected;
+    tessara::ResetLastSaveFailure();
+    for (const std::string& file : files)
+        if (!tessara::ReplaceableTarget(file)) return file;
+    tessara::ResetLastSaveFailure();
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> CModelViewerView::SplitFilesNotWritten(const std::string& path,
+                                                                               const std::vector<std::string>& existing)
+{
+    // A save by size writes as many text files as its lines fill: not known before.
+    const bool las = SplitPath(path).lower == ".las";
+    const std::int64_t perFile =
+        las ? lasdump::PointsPerFile(m_settings.lasSplitMode, m_settings.lasSizeLimitMb, m_settings.lasCountLimit, false)
+            : (m_settings.lasSplitMode == 2 ? std::int64_t{m_settings.lasCountLimit} * 10000 : 0);
+    if (perFile <= 0) return std::nullopt;
+    std::int64_t shown = 0;
+    {
+        std::lock_guard lock(ViewMutex());
+        shown = ShownPointCount(*m_modelStore);
+    }
+    return exportfile::NotWritten(existing, path, std::max<std::int64_t>(1, (shown + perFile - 1) / perFile));
 }
 
 int CModelViewerView::SaveFile(std::string path) { return SaveFile(std::move(path), ConfirmScene()); }
@@ -318,11 +362,14 @@ int CModelViewerView::SaveConfirmedScene(const std::string& path)
     const std::string shown = "[" + parts.name + parts.extension + "]";
     const std::string saving = "ファイルを保存しています・・・" + shown;
     const std::string saved = "保存しました" + shown;
-    // The failure box says which file failed and why.
+    // The failure box says which file failed and why; a split save, that none of
+    // its files changed.
     tessara::ResetLastSaveFailure();
-    const auto failed = [this, &path] {
+    const bool split = SplitSave(m_settings, path);
+    const auto failed = [this, &path, split] {
         SetMainFrameStatusText(filetexts::kSaveFailed);
-        Box(filetexts::SaveFailedText(path), tessara::MB_OK | tessara::MB_ICONHAND);
+        Box(filetexts::SaveFailedText(path) + (split ? filetexts::kSplitSaveKept : ""),
+            tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     };
     const MTRX toSurvey = [this] {
@@ -387,7 +434,8 @@ int CModelViewerView::SaveConfirmedScene(const std::string& path)
         {
             std::lock_guard lock(ViewMutex());
             if (FileCommandStillConfirmedLocked())
-                result = WriteCommaPointText(*m_modelStore, toSurvey, path, CommaScale(scale), axis ? 1 : 0, limits);
+                result = WriteCommaPointText(*m_modelStore, toSurvey, path, CommaScale(scale), axis ? 1 : 0, limits,
+                                             m_files->replacedFiles);
         }
         if (m_fileRefused) return 0;
         if (result == 0) return failed();
@@ -442,6 +490,22 @@ int CModelViewerView::SaveLasFile()
         toSurvey = ~m_files->scene.frame.surveyTransform;
     }
     const LasExportSettings settings{m_settings.lasSplitMode, m_settings.lasSizeLimitMb, m_settings.lasCountLimit};
+    const bool split = SplitSave(m_settings, m_files->currentFileName);
+    // A split save shows its files done with the abort button, and stops before the
+    // next file, or before its files are put in place, once the user confirmed 中止.
+    int fileCount = 0;
+    if (split) {
+        const std::int64_t perFile =
+            lasdump::PointsPerFile(settings.mode, settings.sizeMb, settings.pointUnits, compressed);
+        std::lock_guard lock(ViewMutex());
+        const std::int64_t shown = ShownPointCount(*m_modelStore);
+        if (perFile > 0) fileCount = int(std::min<std::int64_t>((shown + perFile - 1) / perFile, 0x7FFFFFFF));
+    }
+    int filesAsked = 0;
+    const auto stopRequested = [this, &filesAsked, fileCount] {
+        const int done = std::min(filesAsked++, fileCount);
+        return SetMainFrameProgress(fileCount, done) == ViewProgress::kStop;
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LasExportResult r = ExportLasFile(
         m_files->currentFileName, *m_modelStore, toSurvey, settings,
@@ -449,9 +513,17 @@ int CModelViewerView::SaveLasFile()
             std::lock_guard lock(ViewMutex());
             dump();
         },
-        PumpWhileWaiting, [this] { return FileCommandStillConfirmedLocked(); });
+        PumpWhileWaiting, [this] { return FileCommandStillConfirmedLocked(); }, m_files->replacedFiles,
+        split ? std::function<bool()>(stopRequested) : std::function<bool()>());
     QApplication::restoreOverrideCursor();
+    if (split) EndMainFrameProgress();
     if (r.refused) return 0;
+    if (r.stopped) {
+        SendStatusText("LASファイルの保存を中止しました。");
+        Box(std::string("LASファイルの保存を中止しました。") + filetexts::kSplitSaveKept,
+            tessara::MB_OK | tessara::MB_ICONINFORMATION);
+        return 0;
+    }
     // The failure box names the file that could not be written and why, as the
     // other saves do; the tools tell why by their exit status. A file of the
     // export's own in the temporary folder is no file of the user's: the box names
@@ -471,7 +543,7 @@ int CModelViewerView::SaveLasFile()
         return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。",
                           m_files->currentFileName, reason);
     return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。",
-                      m_files->currentFileName, reason);
+                      m_files->currentFileName, reason, split ? filetexts::kSplitSaveKept : "");
 }
 
 int CModelViewerView::SaveLandXmlFile()

@@ -17,6 +17,8 @@
 #include "viewer/dialogs/FileSimpleDlg.h"
 #include "viewer/dialogs/MakeTinDlg.h"
 #include "viewer/files/ExportFileName.h"
+#include "viewer/files/LasExport.h"
+#include "viewer/files/PointTextExport.h"
 #include "viewer/files/ViewFilesState.h"
 
 #include "../../tools/LazDecoder.h"
@@ -43,6 +45,9 @@
 #include <sstream>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -558,28 +563,56 @@ TEST_F(ExportCommandTest, ASaveThatFailsSaysSoAndKeepsTheOldFile)
     EXPECT_EQ(Names(m_work), (std::vector<std::string>{"a.las", "a.sim", "a.tpf", "a.xyz"}));
 }
 
-// A name that stands for a FIFO: every format refuses to replace it and the box says
-// which file and why; the FIFO stays.
-TEST_F(ExportCommandTest, ASaveOverSomethingThatIsNotAFileSaysWhichAndWhy)
+// A name that stands for no regular file (a FIFO, a folder): every format refuses it
+// before any question or options dialog, as a protected file, in one box naming it
+// and saying why; the dialog comes back with the name, the status bar no longer says
+// the previous save was made, and the FIFO or folder stays.
+TEST_F(ExportCommandTest, ASaveOverSomethingThatIsNotAFileIsRefusedBeforeAnyQuestion)
 {
     ASSERT_TRUE(std::filesystem::create_directories(m_work));
-    const std::vector<std::pair<std::string, int>> files = {{"a.sim", 0}, {"a.tpf", 0}, {"a.xyz", 0},
-                                                            {"a.las", 0}, {"a.laz", 0}, {"a.xml", 0}};
-    for (const auto& [name, filter] : files) {
-        SCOPED_TRACE(name);
-        const std::string path = m_work + name;
-        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool folder;
+        bool split;
+    };
+    const Case cases[] = {{"a.sim", false, false}, {"a.tpf", false, false}, {"a.xyz", false, false},
+                          {"a.las", false, false}, {"a.laz", false, false}, {"a.xml", false, false},
+                          {"a.bmp", false, false}, {"a.xml", true, false},  {"a.xyz", true, false},
+                          {"a.las", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.folder ? " folder" : " FIFO") + (c.split ? " split" : ""));
+        // A save that succeeds first: the status bar says so.
+        m_view->Settings().lasSplitMode = 0;
+        Type("new.sim");
         m_boxes->Clear();
-        m_boxes->QueueAnswer(tessara::IDYES);  // replace it
-        Type(name, filter);
         Run(kExport);
-        const auto texts = BoxTexts();
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.back(), std::string(kSaveFailed) + "\n" + path + "\n保存先は通常のファイルではありません。");
+        ASSERT_EQ(m_view->LastStatusText(), "保存しました[new.sim]");
+        std::filesystem::remove(m_work + "new.sim");
+
+        m_view->Settings().lasSplitMode = c.split ? 2 : 0;
+        m_view->Settings().lasCountLimit = 1;
+        const std::string path = m_work + (c.split ? std::string("a(1).las") : std::string(c.name));
+        if (c.folder)
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+        else
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        m_boxes->Clear();
+        (*m_script)->Clear();
+        TypeOnce(c.name);
+        Run(kExport);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kSaveFailed) + "\n" + path +
+                                                       "\n保存先は通常のファイルではありません。"});
+        const std::vector<std::string> asked = DialogNames();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1], m_work + c.name) << "asked again with the name";
+        EXPECT_EQ((*m_script)->Dialogs().size(), 2u) << "no options dialog";
+        EXPECT_EQ(m_view->LastStatusText(), kSaveFailed);
         struct stat info {};
         ASSERT_EQ(::lstat(path.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISFIFO(info.st_mode));
-        ::unlink(path.c_str());
+        EXPECT_TRUE(c.folder ? S_ISDIR(info.st_mode) : S_ISFIFO(info.st_mode));
+        std::filesystem::remove(path);
+        (*m_script)->AcceptAs<CInOutXYZVurDlg>();
+        (*m_script)->AcceptAs<XLandXmlAttrSetDlg>();
     }
     EXPECT_TRUE(Names(m_work).empty()) << "nothing is left beside the refused targets";
 }
@@ -606,6 +639,36 @@ TEST(ExportFileNameTest, ResolvesTypedNames)
         {"", "a.tpf", 0, "a.tpf"},
     };
     for (const Case& c : cases) EXPECT_EQ(exportfile::ResolvePath(c.folder, c.typed, c.filter), c.path) << c.typed;
+}
+
+// The question before a split save names the numbered files in runs, and those the
+// save will not write.
+TEST(ExportFileNameTest, TheSplitQuestionNamesTheFilesAndThoseNotWritten)
+{
+    const auto files = [](std::initializer_list<int> numbers) {
+        std::vector<std::string> out;
+        for (const int n : numbers) out.push_back("/w/sp(" + std::to_string(n) + ").las");
+        return out;
+    };
+    struct Case {
+        std::vector<std::string> existing;
+        std::int64_t written;   // 0: not known before writing
+        const char* question;
+    };
+    const Case cases[] = {
+        {files({1}), 3, "[sp(1).las] は既に存在します。\n上書きしますか？"},
+        {files({1, 2, 3}), 3, "[sp(1).las]～[sp(3).las] は既に存在します。\n上書きしますか？"},
+        {files({1, 2, 3, 4, 5}), 3,
+         "[sp(1).las]～[sp(5).las] は既に存在します。\n[sp(4).las]、[sp(5).las] は今回の保存では書き込まないため、削除します。\n上書きしますか？"},
+        {files({1, 2, 4, 5, 6, 7, 30}), 2,
+         "[sp(1).las]、[sp(2).las]、[sp(4).las]～[sp(7).las]、[sp(30).las] は既に存在します。\n[sp(4).las]～[sp(7).las]、[sp(30).las] は今回の保存では書き込まないため、削除します。\n上書きしますか？"},
+        {files({1, 2}), 0, "[sp(1).las]、[sp(2).las] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？"},
+    };
+    for (const Case& c : cases) {
+        const auto notWritten = c.written > 0 ? std::optional(exportfile::NotWritten(c.existing, "/w/sp.las", c.written))
+                                              : std::nullopt;
+        EXPECT_EQ(exportfile::OverwriteQuestion(c.existing, notWritten), c.question);
+    }
 }
 
 // The real dialog takes a name that does not exist yet.
@@ -693,6 +756,250 @@ TEST_F(ExportCommandTest, ASplitSaveWithAProtectedNumberedFileIsRefusedBeforeAny
         EXPECT_EQ(StatOf(second).st_mode & 07777, 0444u);
     }
     EXPECT_EQ(Names(m_work), (std::vector<std::string>{"scan(1).las", "scan(1).xyz", "scan(2).las", "scan(2).xyz"}));
+}
+
+namespace {
+
+// A frame whose progress display acts once a split save comes to its second file.
+class SecondFileFrame : public FakeFrame {
+public:
+    void UpdateProgress(unsigned, unsigned position, int) override
+    {
+        if (position == 1 && atSecondFile) std::exchange(atSecondFile, nullptr)();
+    }
+    std::function<void()> atSecondFile;
+};
+
+enum class Stop { ProtectedAfterQuestion, FullDisk, HostLoad, Abort, Kill };
+
+struct SplitStopCase {
+    const char* name;
+    const char* ext;
+    Stop stop;
+};
+
+class SplitSaveStopTest : public ExportCommandTest, public ::testing::WithParamInterface<SplitStopCase> {
+protected:
+    // 25,000 more shown points: with a limit of one unit (10,000 points) the split
+    // save writes three files.
+    void UseThreeFileSplit()
+    {
+        {
+            std::lock_guard lock(m_view->ViewMutex());
+            m_view->ModelStore().AddGroup(MakeLineGroup(25000));
+        }
+        m_view->Settings().lasSplitMode = 2;
+        m_view->Settings().lasCountLimit = 1;
+    }
+};
+
+// The files of the folder a user sees (not hidden), sorted.
+std::vector<std::string> VisibleNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Names(folder))
+        if (name.front() != '.') names.push_back(name);
+    return names;
+}
+
+// The hook that kills a save in the child when it starts writing its second file.
+void KillAtSecondFile(tessara::SaveStep step, std::uint64_t)
+{
+    static bool firstDone = false;
+    if (step == tessara::SaveStep::Sync) firstDone = true;
+    if (step == tessara::SaveStep::Write && firstDone) ::raise(SIGKILL);
+}
+
+} // namespace
+
+// A split save over an earlier, larger set, stopped at its second file, whatever
+// stops it: every numbered file of the name stays byte for byte, no new file stays
+// beside them, and the box says what stopped it and that no file changed.
+TEST_P(SplitSaveStopTest, StoppedAtTheSecondFileChangesNoFileOfTheName)
+{
+    const SplitStopCase& c = GetParam();
+    const std::string ext = c.ext;
+    std::optional<SmallFileSystem> disk;
+    std::string folder = m_work;
+    if (c.stop == Stop::FullDisk) {
+        disk.emplace(PathOf("disk"), "8m");
+        if (!disk->Mounted()) GTEST_SKIP() << "no file system can be mounted here (root only)";
+        folder = PathOf("disk") + "/";
+    }
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(m_work);
+    UseThreeFileSplit();
+    // How large the first new file is, from the same save elsewhere.
+    std::uintmax_t firstSize = 0;
+    if (c.stop == Stop::FullDisk) {
+        std::filesystem::create_directories(m_work + "measure");
+        Type(m_work + "measure/scan" + ext);
+        Run(kExport);
+        firstSize = std::filesystem::file_size(m_work + "measure/scan(1)" + ext);
+        ASSERT_GT(firstSize, 100000u);
+        std::filesystem::remove_all(m_work + "measure");
+        m_boxes->Clear();
+        (*m_script)->Clear();
+        (*m_script)->AcceptAs<CInOutXYZVurDlg>();
+    }
+    std::vector<std::pair<std::string, std::string>> old;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string name = "scan(" + std::to_string(n) + ")" + ext;
+        old.emplace_back(name, "old points of file " + std::to_string(n));
+        std::ofstream(folder + name, std::ios::binary) << old.back().second;
+    }
+    const std::string second = folder + "scan(2)" + ext;
+    const std::string question = "[scan(1)" + ext + "]～[scan(4)" + ext + "] は既に存在します。\n[scan(4)" + ext +
+                                 "] は今回の保存では書き込まないため、削除します。\n上書きしますか？";
+    const std::string kept = "\n分割保存のファイルはどれも変更されていません。";
+    SecondFileFrame frame;
+    std::string told;
+    switch (c.stop) {
+    case Stop::ProtectedAfterQuestion:
+        m_boxes->SetWhileOpen([&](const tessara::ScriptedMessageBoxes::Shown& box) {
+            if (box.text == question) ::chmod(second.c_str(), 0444);
+        });
+        told = Refusal(second) + kept;
+        break;
+    case Stop::FullDisk:
+        disk->Fill(std::size_t(firstSize + firstSize / 2));
+        told = std::string(kSaveFailed) + "\n" + second + "\nディスクの空き容量が不足しています。" + kept;
+        break;
+    case Stop::HostLoad:
+        frame.atSecondFile = [&] { m_view->FilesState().hostLoads++; };
+        told = "ホストからデータが読み込まれたため、処理を中止しました。\n内容を確認してもう一度実行してください。";
+        break;
+    case Stop::Abort:
+        frame.atSecondFile = [&] { frame.abort = true; };
+        told = "LASファイルの保存を中止しました。" + kept;
+        break;
+    case Stop::Kill: break;
+    }
+    if (c.stop == Stop::Kill) {
+        // The writing process, a child running the export's writer on this scene
+        // with the files the user agreed to replace, is killed while it writes the
+        // second file: by the save-step hook for the text files, by the converter
+        // for LAS (it kills the process that started it on its second run).
+        std::vector<std::string> replaced;
+        for (const auto& [name, bytes] : old) replaced.push_back(folder + name);
+        const std::string mark = PathOf("converter-ran");
+        const std::string bin = PathOf("kill-bin") + "/";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "lasconsole") << "#!/bin/sh\nif [ -e '" << mark << "' ]; then kill -9 $PPID; exit 1; fi\n: > '"
+                                          << mark << "'\nexec '" << TESSARA_BINARY_DIR_PATH << "/bin/lasconsole' \"$@\"\n";
+        ::chmod((bin + "lasconsole").c_str(), 0755);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("PATH", (bin + ":" + m_oldPath).c_str(), 1);
+            // The child runs alone: no other thread of the view is there to lock against.
+            const CModelDataMng& store = m_view->ModelStore();
+            if (ext == ".xyz") {
+                tessara::SetSaveStepHook(KillAtSecondFile);
+                WriteCommaPointText(store, MTRX(), folder + "scan" + ext, 1.0, 1, {2, 0, 1}, replaced);
+            } else {
+                ExportLasFile(folder + "scan" + ext, store, MTRX(), {2, 0, 1},
+                              [](const std::function<void()>& dump) { dump(); }, {}, {}, replaced);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed";
+    } else {
+        m_boxes->QueueAnswer(tessara::IDYES);
+        TypeOnce(folder + "scan" + ext);
+        Run(kExport);
+        m_boxes->SetWhileOpen(nullptr);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, told}));
+    }
+    for (const auto& [name, bytes] : old) EXPECT_EQ(ReadAll(folder + name), bytes) << name;
+    std::vector<std::string> expected;
+    for (const auto& entry : old) expected.push_back(entry.first);
+    if (disk) expected.push_back("filler");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(VisibleNames(folder), expected) << "no new file stays";
+    if (c.stop != Stop::Kill) {
+        EXPECT_EQ(Names(folder), expected) << "no temporary stays";
+    } else {
+        EXPECT_NE(Names(folder), expected) << "the killed save had completed its first file under its hidden name";
+    }
+    ::chmod(second.c_str(), 0644);
+    frame.abort = false;
+    if (disk) std::filesystem::remove(folder + "filler");
+    // The next save of the name writes the new set alone, and what a killed save
+    // left hidden goes with it.
+    m_boxes->Clear();
+    m_boxes->SetWhileOpen(nullptr);
+    m_boxes->QueueAnswer(tessara::IDYES);
+    TypeOnce(folder + "scan" + ext);
+    Run(kExport);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scan(1)" + ext, "scan(2)" + ext, "scan(3)" + ext}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitSaveStopTest,
+    ::testing::Values(SplitStopCase{"las_protected_after_the_question", ".las", Stop::ProtectedAfterQuestion},
+                      SplitStopCase{"xyz_protected_after_the_question", ".xyz", Stop::ProtectedAfterQuestion},
+                      SplitStopCase{"las_full_disk", ".las", Stop::FullDisk},
+                      SplitStopCase{"xyz_full_disk", ".xyz", Stop::FullDisk},
+                      SplitStopCase{"las_host_load", ".las", Stop::HostLoad},
+                      SplitStopCase{"las_abort", ".las", Stop::Abort},
+                      SplitStopCase{"las_killed", ".las", Stop::Kill},
+                      SplitStopCase{"xyz_killed", ".xyz", Stop::Kill}),
+    [](const ::testing::TestParamInfo<SplitStopCase>& info) { return std::string(info.param.name); });
+
+// A split save over an earlier, larger set: the question names the files it
+// replaces and those it will not write, and afterwards the name holds the new set
+// alone; files of other names, or numbered otherwise, stay.
+TEST_F(SplitSaveStopTest, ASaveOverALargerSetLeavesTheNewSetAlone)
+{
+    struct Case {
+        const char* ext;
+        int mode;       // 2 by points, 1 by size (the count of text files is known only once written)
+        const char* question;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {".las", 2,
+         "[scan(1).las]～[scan(5).las] は既に存在します。\n[scan(4).las]、[scan(5).las] は今回の保存では書き込まないため、削除します。\n上書きしますか？",
+         {"scan(1).las", "scan(2).las", "scan(3).las"}},
+        {".xyz", 2,
+         "[scan(1).xyz]～[scan(5).xyz] は既に存在します。\n[scan(4).xyz]、[scan(5).xyz] は今回の保存では書き込まないため、削除します。\n上書きしますか？",
+         {"scan(1).xyz", "scan(2).xyz", "scan(3).xyz"}},
+        {".xyz", 1,
+         "[scan(1).xyz]～[scan(5).xyz] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？",
+         {"scan(1).xyz"}},
+    };
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    UseThreeFileSplit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + " mode " + std::to_string(c.mode));
+        m_view->Settings().lasSplitMode = c.mode;
+        m_view->Settings().lasSizeLimitMb = 1;
+        for (const auto& entry : std::filesystem::directory_iterator(m_work)) std::filesystem::remove_all(entry);
+        const std::vector<std::string> others = {"scan" + std::string(c.ext), "scan(01)" + std::string(c.ext),
+                                                 "scan(x)" + std::string(c.ext), "other(4)" + std::string(c.ext),
+                                                 "scan(4).txt"};
+        for (int n = 1; n <= 5; ++n) std::ofstream(m_work + "scan(" + std::to_string(n) + ")" + c.ext) << "old";
+        for (const std::string& name : others) std::ofstream(m_work + name) << "not of this set";
+        m_boxes->Clear();
+        m_boxes->QueueAnswer(tessara::IDYES);
+        TypeOnce(std::string("scan") + c.ext);
+        Run(kExport);
+        ASSERT_FALSE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts().front(), c.question);
+        EXPECT_EQ(BoxTexts().back(), "ファイルを保存しました。");
+        std::vector<std::string> expected = c.written;
+        expected.insert(expected.end(), others.begin(), others.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(m_work), expected);
+        std::size_t points = 0;
+        for (const std::string& name : c.written)
+            points += std::string(c.ext) == ".las" ? LasPoints(m_work + name) : CountLines(ReadAll(m_work + name));
+        EXPECT_EQ(points, std::size_t(kPoints + 25000));
+        for (const std::string& name : others) EXPECT_EQ(ReadAll(m_work + name), "not of this set") << name;
+    }
 }
 
 // A split limit of 0 in the profile is a split without a limit: the typed name is

@@ -95,10 +95,10 @@ protected:
 // A small file system of the test's own, mounted while it lives (root only).
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::filesystem::path& at) : m_at(at)
+    explicit SmallFileSystem(const std::filesystem::path& at, const std::string& size = "256k") : m_at(at)
     {
         std::filesystem::create_directories(at);
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0700").c_str()) == 0;
     }
     ~SmallFileSystem()
     {

@@ -156,17 +156,16 @@ TEST_F(PointTextExportTest, SizeLimitStartsANewFileAfterTheLineThatCrossesIt)
     EXPECT_EQ(lines, 80000u);
 }
 
-// A file that cannot be completed: 0, nothing of it left, the earlier split files
-// kept, and an existing file of that name untouched.
-TEST_F(PointTextExportTest, FailedFileLeavesNoPartAndKeepsCompletedFiles)
+// A file that cannot be put in place: 0, and no file of the split save is left,
+// neither that one nor those completed before it (one save, all or none).
+TEST_F(PointTextExportTest, FailedFileLeavesNoFileOfTheSplitSave)
 {
     CModelDataMng store;
     store.AddGroup(MakeLineGroup(25000));
     // A folder where the second file belongs: its rename cannot succeed.
     std::filesystem::create_directories(m_dir / "pts(2).xyz" / "keep");
     EXPECT_EQ(WriteCommaPointText(store, MTRX(), PathOf("pts.xyz"), 1.0, 1, {2, 0, 1}), 0);
-    EXPECT_EQ(Names(m_dir), (std::vector<std::string>{"pts(1).xyz", "pts(2).xyz"}));
-    EXPECT_EQ(CountLines(ReadAll(m_dir / "pts(1).xyz")), 10000u);
+    EXPECT_EQ(Names(m_dir), (std::vector<std::string>{"pts(2).xyz"}));
 
     // The survey file into a missing folder: 0 and nothing made.
     EXPECT_EQ(WriteSurveyPointText(store, MTRX(), PathOf("missing/p.sim")), 0);

@@ -13,7 +13,7 @@
 #include "viewer/commands/TinEdit.h"
 #include "viewer/render/ViewConstants.h"
 
-#include <cmath>
+#include <array>
 #include <mutex>
 
 namespace {
@@ -50,18 +50,14 @@ bool EdgeStillThere(const CVertexMng& tin, std::int32_t t, std::int32_t side, st
     return (a == v1 && b == v2) || (a == v2 && b == v1);
 }
 
-// Whether vertex `held` of the hover cache is still the tin's vertex at its index:
-// it projects, with the matrices of the picture clicked, where the cache saw it
-// (an edit since may have moved the indices on).
-bool VertexStillAt(const CVertexMng& tin, const HoverPickCache::Vertex& held, const ScreenProjector& projector,
-                   int clientHeight)
+// The coordinates of vertex `index` of a TIN store; nullopt when it has none.
+std::optional<std::array<float, 3>> VertexAt(CModelDataMng& store, std::uint8_t kind, std::int64_t group, std::int64_t index)
 {
+    const CVertexMng* tin = TinStore(store, kind, group);
     float x = 0, y = 0, z = 0;
-    ScreenProjector::Window w;
-    if (tin.GetVertexVal(held.index, x, y, z) == 0 || !projector.ProjectUser(x, y, z, w))
-        return false;
-    constexpr double kSamePixel = 0.5;
-    return std::abs(w.x - held.x) < kSamePixel && std::abs((clientHeight - w.y) - held.y) < kSamePixel;
+    if (tin == nullptr || tin->GetVertexVal(index, x, y, z) == 0)
+        return std::nullopt;
+    return std::array<float, 3>{x, y, z};
 }
 
 } // namespace
@@ -95,6 +91,9 @@ struct CModelViewerView::TinEditClick {
     std::uint64_t shown = 0;
     std::optional<HoverPickCache::Edge> edge;
     std::optional<HoverPickCache::Vertex> vertex;
+    // Where the hovered vertex stood when clicked (read when the store was free):
+    // an edit since may have moved the indices on.
+    std::optional<std::array<float, 3>> vertexAt;
     ScreenProjector projector;
 };
 
@@ -110,8 +109,12 @@ CModelViewerView::TinEditClick CModelViewerView::TakeTinEditClick(int x, int y)
         ViewPickState& pick = *BuffersState().pick;
         if (m_toolMode == toolmode::kTinEdgeSwap && !pick.hoveredEdges.empty())
             click.edge = pick.hoveredEdges.front();
-        if (m_toolMode == toolmode::kTinVertexEdit && pick.hoveredVertex)
+        if (m_toolMode == toolmode::kTinVertexEdit && pick.hoveredVertex) {
             click.vertex = *pick.hoveredVertex;
+            std::unique_lock lock(ViewMutex(), std::defer_lock);
+            if (ViewMutex().HeldByThisThread() || lock.try_lock())
+                click.vertexAt = VertexAt(ModelStore(), click.vertex->kind, click.vertex->group, click.vertex->index);
+        }
         // The item goes with the click: the next needs a hover of its own.
         if (m_toolMode == toolmode::kTinEdgeSwap)
             pick.hoveredEdges.clear();
@@ -157,7 +160,7 @@ PressTurn CModelViewerView::RunTinEditClick(const TinEditClick& click, int* atte
             const HoverPickCache::Vertex& held = *click.vertex;
             CVertexMng* tin = TinStore(store, held.kind, held.group);
             if (tin == nullptr || held.index < 0 || held.index >= tin->GetVertexSize() ||
-                !VertexStillAt(*tin, held, click.projector, m_clientHeight))
+                (click.vertexAt && VertexAt(store, held.kind, held.group, held.index) != click.vertexAt))
                 return PressTurn::ClickedGone;
             tinedit::RemoveTinVertex(*tin, held.index, m_settings.tinOption, snapshot);
             edited = held.kind;

@@ -44,6 +44,15 @@ constexpr const char* kCaption = "ORVANE SurfLook(Free)";
 // A command pressed while the viewer was busy that could no longer run at its turn;
 // %1: its name(s).
 constexpr const char* kQueuedCommandRefused = "処理中に押された「%1」は、処理の終了後に実行できませんでした。";
+// A group-pane command whose node went before its turn; %1: its name.
+constexpr const char* kPressTargetGone = "処理中に押された「%1」は、そのグループがなくなったため実行できませんでした。";
+// A click on a picture that a load (of the host, or a model) replaced before its
+// turn; %1: the tool's name.
+// A tool's click on the view while work holds it (a progress); %1: the tool's name.
+constexpr const char* kClickRefused = "処理中のため、「%1」のクリックは実行できません。処理の終了後に操作してください。";
+// A click whose vertex, edge or face went before its turn; %1: the tool's name.
+constexpr const char* kClickedGone = "「%1」のクリックは、クリックした箇所がその後変わったため実行しませんでした。";
+constexpr const char* kClickOnReplacedScene = "「%1」のクリックは、その後データが読み込まれて表示が変わったため実行しませんでした。";
 // The window's close when it comes while a command runs: it waits for its turn.
 constexpr unsigned kCloseWindowId = 61536;
 
@@ -364,6 +373,36 @@ bool CMainFrame::PressCommand(unsigned id)
     return true;
 }
 
+bool CMainFrame::PressOn(unsigned id, PressAct act)
+{
+    // Commands pressed while the viewer was busy go first: the order pressed.
+    if (m_router.Queued() > 0 && !m_router.Busy()) RunQueuedCommands();
+    if (m_closing) return true;
+    bool queued = false;
+    const PressTurn turn = m_router.Route(id, std::move(act), &queued);
+    if (!queued && turn != PressTurn::Ran) TellPressNotRun(id, turn);
+    if (queued && !m_router.Busy()) ScheduleQueuedCommands();
+    UpdateCommandUi();
+    return true;
+}
+
+void CMainFrame::TellPressNotRun(unsigned id, PressTurn why)
+{
+    if (why == PressTurn::Ran) return;
+    QString name = CommandName(id);
+    if (name.isEmpty()) name = QString::number(id);
+    const char* text = kQueuedCommandRefused;
+    switch (why) {
+    case PressTurn::TargetGone: text = kPressTargetGone; break;
+    case PressTurn::ClickedGone: text = kClickedGone; break;
+    case PressTurn::SceneReplaced: text = kClickOnReplacedScene; break;
+    case PressTurn::Refused: text = kClickRefused; break;
+    case PressTurn::Ran:
+    case PressTurn::Disabled: break;
+    }
+    SetStatusText(QString::fromUtf8(text).arg(name));
+}
+
 QString CMainFrame::CommandName(unsigned id)
 {
     for (const RibbonCategoryDef& category : RibbonLayout::Categories())
@@ -388,15 +427,18 @@ void CMainFrame::RunQueuedCommands()
 {
     // A window that is closing starts nothing more.
     if (m_closing) return;
-    const std::vector<unsigned> refused = m_router.RunQueued();
-    if (!refused.empty()) {
-        QStringList names;
-        for (unsigned id : refused) {
-            const QString name = CommandName(id);
-            names.append(name.isEmpty() ? QString::number(id) : name);
-        }
-        SetStatusText(QString::fromUtf8(kQueuedCommandRefused).arg(names.join(QStringLiteral("」「"))));
+    const std::vector<CommandRouter::Refused> refused = m_router.RunQueuedTurns();
+    QStringList names;
+    for (const CommandRouter::Refused& press : refused) {
+        if (press.why != PressTurn::Disabled) continue;
+        const QString name = CommandName(press.id);
+        names.append(name.isEmpty() ? QString::number(press.id) : name);
     }
+    if (!names.isEmpty())
+        SetStatusText(QString::fromUtf8(kQueuedCommandRefused).arg(names.join(QStringLiteral("」「"))));
+    // A press whose node or picture went says so (the last one, when several did).
+    for (const CommandRouter::Refused& press : refused)
+        if (press.why != PressTurn::Disabled) TellPressNotRun(press.id, press.why);
     UpdateCommandUi();
 }
 

@@ -72,6 +72,10 @@ public:
     //! A key or click of the view or the group pane that starts a command, routed
     //! as the ribbon's; false when no map handles the id.
     bool PressCommand(unsigned id) override;
+    //! A press carrying what it was pressed on, routed as the ribbon's.
+    bool PressOn(unsigned id, PressAct act) override;
+    //! Names in the status bar a press that could not act, and why.
+    void TellPressNotRun(unsigned id, PressTurn why) override;
     //! The text a command is known by (its ribbon or menu text); empty if none.
     static QString CommandName(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).

@@ -38,57 +38,77 @@ bool CommandRouter::Busy() const
     return m_running > 0 || LongWorkGuard::CommandsWaitOnThisThread() || tessara::ModalScope::Open();
 }
 
-bool CommandRouter::Queue(unsigned id)
+bool CommandRouter::Queue(unsigned id, PressAct act)
 {
-    if (!Handled(id)) return false;
-    m_queued.push_back(id);
+    if (!act && !Handled(id)) return false;
+    m_queued.push_back(PendingPress{id, std::move(act)});
     return true;
 }
 
 bool CommandRouter::Route(unsigned id)
 {
-    if (m_duringLongWork.count(id) != 0) return RunNow(id);
+    bool queued = false;
+    return Route(id, {}, &queued) == PressTurn::Ran && !queued;
+}
+
+PressTurn CommandRouter::Route(unsigned id, PressAct act, bool* queued)
+{
+    *queued = false;
+    if (m_duringLongWork.count(id) != 0) return RunNow(id, act);
     // Long work on this thread pumps events (with the view locked, or while the host
     // is asked), and so do a running command's boxes and dialogs: a command pressed
     // then waits for its end, behind those pressed before it, instead of starting a
     // second command under it. Work on the pipe worker does not: a command then
     // waits for the lock, as the worker waits for a command's.
     if (Busy() || !m_queued.empty()) {
-        Queue(id);
-        return false;
+        *queued = Queue(id, std::move(act));
+        return PressTurn::Disabled;
     }
-    return RunNow(id);
+    return RunNow(id, act);
 }
 
 std::vector<unsigned> CommandRouter::RunQueued()
 {
-    std::vector<unsigned> refused;
+    std::vector<unsigned> ids;
+    for (const Refused& refused : RunQueuedTurns()) ids.push_back(refused.id);
+    return ids;
+}
+
+std::vector<CommandRouter::Refused> CommandRouter::RunQueuedTurns()
+{
+    std::vector<Refused> refused;
     while (!m_queued.empty() && !Busy()) {
-        const unsigned id = m_queued.front();
+        const PendingPress press = std::move(m_queued.front());
         m_queued.pop_front();
-        if (!RunNow(id)) refused.push_back(id);
+        if (const PressTurn turn = RunNow(press.id, press.act); turn != PressTurn::Ran)
+            refused.push_back(Refused{press.id, turn});
     }
     return refused;
 }
 
-bool CommandRouter::RunNow(unsigned id)
+PressTurn CommandRouter::RunNow(unsigned id, const PressAct& act)
 {
-    if (!QueryUi(id).enabled) return false;
-    for (const CommandMap* map : m_chain) {
-        if (map == nullptr) continue;
-        if (const CommandMap::Handler* handler = map->FindCommand(id)) {
-            ++m_running;
-            try {
-                (*handler)();
-            } catch (const std::exception& e) {
-                tessara::Log("command %u failed: %s", id, e.what());
-            } catch (...) {
-                tessara::Log("command %u failed", id);
-            }
-            --m_running;
-            if (m_running == 0 && !m_queued.empty() && m_commandEnded) m_commandEnded();
-            return true;
+    const CommandMap::Handler* handler = nullptr;
+    if (!act) {
+        if (!QueryUi(id).enabled) return PressTurn::Disabled;
+        for (const CommandMap* map : m_chain) {
+            if (map != nullptr && (handler = map->FindCommand(id)) != nullptr) break;
         }
+        if (handler == nullptr) return PressTurn::Disabled;
     }
-    return false;
+    PressTurn turn = PressTurn::Ran;
+    ++m_running;
+    try {
+        if (act)
+            turn = act();
+        else
+            (*handler)();
+    } catch (const std::exception& e) {
+        tessara::Log("command %u failed: %s", id, e.what());
+    } catch (...) {
+        tessara::Log("command %u failed", id);
+    }
+    --m_running;
+    if (m_running == 0 && !m_queued.empty() && m_commandEnded) m_commandEnded();
+    return turn;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/render/CommandMap.h"
+#include "viewer/render/FrameLink.h"
 
 // Routes a command id through the window objects' maps in order (view, frame,
 // application): the first map with a handler runs it. An id that no map handles
@@ -19,18 +20,29 @@
 // view locked, or while the host is asked), or while earlier presses still wait,
 // is queued instead of run; RunQueued runs the queue in the order pressed, each
 // after the one before has returned. Only the commands meant for the work itself
-// (abort) run at once.
+// (abort) run at once. A press may carry what it was pressed on (PressAct, made at
+// the press): at its turn that runs instead of the command's handler and acts on
+// the node or the click of the press, not on what is selected by then.
 class CommandRouter {
 public:
+    //! A queued press that did not run at its turn, and why.
+    struct Refused {
+        unsigned id = 0;
+        PressTurn why = PressTurn::Disabled;
+    };
+
     //! The maps in routing order; null entries are skipped.
     void SetChain(std::vector<const CommandMap*> chain) { m_chain = std::move(chain); }
 
     //! Runs the command; false when it did not run now: no map handles it, its
     //! update-UI handler disables it, or it was queued (see Busy).
     bool Route(unsigned id);
+    //! Runs the press now, or queues it as Route does; Ran when it ran, Disabled when
+    //! it was queued (Queued() tells), else what kept its act from acting now.
+    PressTurn Route(unsigned id, PressAct act, bool* queued);
     //! Queues the command behind the ones waiting, whatever runs now; false when
-    //! no map handles it.
-    bool Queue(unsigned id);
+    //! no map handles it (a press with an act needs none).
+    bool Queue(unsigned id, PressAct act = {});
     //! Lets a command through while long work pumps events: the one meant for it (abort).
     void AllowDuringLongWork(unsigned id) { m_duringLongWork.insert(id); }
     //! Runs the queued commands in the order pressed, one by one, as long as no
@@ -38,6 +50,8 @@ public:
     //! start some: the rest wait for its end). Answers the queued commands that
     //! were disabled by their turn.
     std::vector<unsigned> RunQueued();
+    //! RunQueued, with the reason each refused press did not run.
+    std::vector<Refused> RunQueuedTurns();
     //! Commands pressed while the viewer was busy that wait for their turn.
     std::size_t Queued() const { return m_queued.size(); }
     //! True while a command's handler runs (in any nested event loop of it too).
@@ -53,12 +67,16 @@ public:
     bool Handled(unsigned id) const;
 
 private:
-    //! Runs the handler of an enabled command; false when none runs.
-    bool RunNow(unsigned id);
+    struct PendingPress {
+        unsigned id = 0;
+        PressAct act;
+    };
+    //! Runs the press's act, or the handler of an enabled command; what became of it.
+    PressTurn RunNow(unsigned id, const PressAct& act = {});
 
     std::vector<const CommandMap*> m_chain;
     std::set<unsigned> m_duringLongWork;
-    std::deque<unsigned> m_queued;
+    std::deque<PendingPress> m_queued;
     int m_running = 0;
     std::function<void()> m_commandEnded;
 };

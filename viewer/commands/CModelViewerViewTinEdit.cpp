@@ -13,6 +13,7 @@
 #include "viewer/commands/TinEdit.h"
 #include "viewer/render/ViewConstants.h"
 
+#include <array>
 #include <mutex>
 
 namespace {
@@ -49,6 +50,16 @@ bool EdgeStillThere(const CVertexMng& tin, std::int32_t t, std::int32_t side, st
     return (a == v1 && b == v2) || (a == v2 && b == v1);
 }
 
+// The coordinates of vertex `index` of a TIN store; nullopt when it has none.
+std::optional<std::array<float, 3>> VertexAt(CModelDataMng& store, std::uint8_t kind, std::int64_t group, std::int64_t index)
+{
+    const CVertexMng* tin = TinStore(store, kind, group);
+    float x = 0, y = 0, z = 0;
+    if (tin == nullptr || tin->GetVertexVal(index, x, y, z) == 0)
+        return std::nullopt;
+    return std::array<float, 3>{x, y, z};
+}
+
 } // namespace
 
 void CModelViewerView::MarkTinKindForRebuild(std::uint8_t kind)
@@ -71,68 +82,119 @@ void CModelViewerView::MarkTinKindForRebuild(std::uint8_t kind)
               DrawableKind::CadTinVertices});
 }
 
+// What a TIN edit click was made on, taken at the click: the hovered edge or
+// vertex (found on the screen cache without the lock), or the point and the
+// picture's matrices for a face, and the scene loads of the picture.
+struct CModelViewerView::TinEditClick {
+    std::uint8_t mode = toolmode::kNone;
+    int x = 0, y = 0;
+    std::uint64_t shown = 0;
+    std::optional<HoverPickCache::Edge> edge;
+    std::optional<HoverPickCache::Vertex> vertex;
+    // Where the hovered vertex stood when clicked (read when the store was free):
+    // an edit since may have moved the indices on.
+    std::optional<std::array<float, 3>> vertexAt;
+    ScreenProjector projector;
+};
+
+CModelViewerView::TinEditClick CModelViewerView::TakeTinEditClick(int x, int y)
+{
+    TinEditClick click;
+    click.mode = m_toolMode;
+    click.x = x;
+    click.y = y;
+    click.shown = SceneShown();
+    click.projector = CurrentProjector();
+    if (BuffersState().pick) {
+        ViewPickState& pick = *BuffersState().pick;
+        if (m_toolMode == toolmode::kTinEdgeSwap && !pick.hoveredEdges.empty())
+            click.edge = pick.hoveredEdges.front();
+        if (m_toolMode == toolmode::kTinVertexEdit && pick.hoveredVertex) {
+            click.vertex = *pick.hoveredVertex;
+            std::unique_lock lock(ViewMutex(), std::defer_lock);
+            if (ViewMutex().HeldByThisThread() || lock.try_lock())
+                click.vertexAt = VertexAt(ModelStore(), click.vertex->kind, click.vertex->group, click.vertex->index);
+        }
+        // The item goes with the click: the next needs a hover of its own.
+        if (m_toolMode == toolmode::kTinEdgeSwap)
+            pick.hoveredEdges.clear();
+        if (m_toolMode == toolmode::kTinVertexEdit)
+            pick.hoveredVertex.reset();
+    }
+    return click;
+}
+
+PressTurn CModelViewerView::RunTinEditClick(const TinEditClick& click, int* attempted)
+{
+    *attempted = 0;
+    // A tool switched off meanwhile takes no click.
+    if (click.mode != m_toolMode || IsBusy() != 0)
+        return PressTurn::Ran;
+    if (click.mode == toolmode::kTinEdgeSwap && !click.edge)
+        return PressTurn::Ran;
+    if (click.mode == toolmode::kTinVertexEdit && !click.vertex)
+        return PressTurn::Ran;
+    // The face the picture showed in front under the click; hidden TINs and a
+    // picture without faces offer none.
+    if (click.mode == toolmode::kTinFaceDelete && m_settings.tinPictureMode == 0)
+        return PressTurn::Ran;
+    std::string failure;
+    PressTurn turn = PressTurn::Ran;
+    std::uint8_t edited = 0;
+    CancelRefinement();
+    {
+        std::lock_guard lock(ViewMutex());
+        // Under the lock, where a load counts itself: the clicked scene or nothing.
+        if (SceneReplacedSince(click.shown))
+            return PressTurn::SceneReplaced;
+        CModelDataMng& store = ModelStore();
+        const auto snapshot = [&] { PushUndoSnapshotLocked(kTinContent, failure); };
+        if (click.mode == toolmode::kTinEdgeSwap) {
+            const HoverPickCache::Edge& held = *click.edge;
+            CVertexMng* tin = TinStore(store, held.kind, held.group);
+            if (tin == nullptr || !EdgeStillThere(*tin, held.triangle, held.side, held.v1, held.v2))
+                return PressTurn::ClickedGone;
+            tinedit::SwapTinEdge(*tin, held.triangle, held.side, snapshot);
+            edited = held.kind;
+        } else if (click.mode == toolmode::kTinVertexEdit) {
+            const HoverPickCache::Vertex& held = *click.vertex;
+            CVertexMng* tin = TinStore(store, held.kind, held.group);
+            if (tin == nullptr || held.index < 0 || held.index >= tin->GetVertexSize() ||
+                (click.vertexAt && VertexAt(store, held.kind, held.group, held.index) != click.vertexAt))
+                return PressTurn::ClickedGone;
+            tinedit::RemoveTinVertex(*tin, held.index, m_settings.tinOption, snapshot);
+            edited = held.kind;
+        } else {
+            const auto hit = FrontFaceAt(store, click.projector, click.x, m_clientHeight - click.y);
+            CVertexMng* tin = hit ? TinStore(store, hit->kind, hit->group) : nullptr;
+            if (tin == nullptr)
+                return PressTurn::Ran;
+            tinedit::EraseTinTriangle(*tin, hit->triangle, snapshot);
+            edited = hit->kind;
+        }
+        MarkTinKindForRebuild(edited);
+        RebuildPickCache();
+    }
+    *attempted = 1;
+    if (!failure.empty())
+        ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
+    InvalidateScene();
+    return turn;
+}
+
 int CModelViewerView::ApplyTinEdit(int x, int y)
 {
     if (IsBusy() != 0 || !BuffersState().pick)
         return 0;
-    ViewPickState& pick = *BuffersState().pick;
-    std::string failure;
     int attempted = 0;
-    if (m_toolMode == toolmode::kTinEdgeSwap) {
-        if (pick.hoveredEdges.empty())
-            return 0;
-        const HoverPickCache::Edge held = pick.hoveredEdges.front();
-        pick.hoveredEdges.clear();
-        CancelRefinement();
-        {
-            std::lock_guard lock(ViewMutex());
-            CVertexMng* tin = TinStore(ModelStore(), held.kind, held.group);
-            if (tin == nullptr || !EdgeStillThere(*tin, held.triangle, held.side, held.v1, held.v2))
-                return 0;
-            tinedit::SwapTinEdge(*tin, held.triangle, held.side,
-                                 [&] { PushUndoSnapshotLocked(kTinContent, failure); });
-            MarkTinKindForRebuild(held.kind);
-            RebuildPickCache();
-        }
-        attempted = 1;
-    } else if (m_toolMode == toolmode::kTinVertexEdit) {
-        if (!pick.hoveredVertex)
-            return 0;
-        const HoverPickCache::Vertex held = *pick.hoveredVertex;
-        pick.hoveredVertex.reset();
-        CancelRefinement();
-        {
-            std::lock_guard lock(ViewMutex());
-            CVertexMng* tin = TinStore(ModelStore(), held.kind, held.group);
-            if (tin == nullptr || held.index < 0 || held.index >= tin->GetVertexSize())
-                return 0;
-            tinedit::RemoveTinVertex(*tin, held.index, m_settings.tinOption,
-                                     [&] { PushUndoSnapshotLocked(kTinContent, failure); });
-            MarkTinKindForRebuild(held.kind);
-            RebuildPickCache();
-        }
-        attempted = 1;
-    } else if (m_toolMode == toolmode::kTinFaceDelete) {
-        // The face the picture shows in front under the click; hidden TINs and a
-        // picture without faces offer none.
-        if (m_settings.tinPictureMode == 0)
-            return 0;
-        CancelRefinement();
-        {
-            std::lock_guard lock(ViewMutex());
-            const auto hit = FrontFaceAt(ModelStore(), CurrentProjector(), x, m_clientHeight - y);
-            CVertexMng* tin = hit ? TinStore(ModelStore(), hit->kind, hit->group) : nullptr;
-            if (tin == nullptr)
-                return 0;
-            tinedit::EraseTinTriangle(*tin, hit->triangle, [&] { PushUndoSnapshotLocked(kTinContent, failure); });
-            MarkTinKindForRebuild(hit->kind);
-            RebuildPickCache();
-        }
-        attempted = 1;
-    }
-    if (!failure.empty())
-        ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
-    if (attempted != 0)
-        InvalidateScene();
+    RunTinEditClick(TakeTinEditClick(x, y), &attempted);
     return attempted;
+}
+
+PressAct CModelViewerView::TinEditPress(int x, int y)
+{
+    return [this, click = TakeTinEditClick(x, y)] {
+        int attempted = 0;
+        return RunTinEditClick(click, &attempted);
+    };
 }

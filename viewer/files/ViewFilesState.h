@@ -47,6 +47,10 @@ struct ViewFilesState {
     // Host data files installed into the store, counted under the view mutex: a
     // command that asked the user first compares it with the count of when it asked.
     std::atomic<std::uint64_t> hostLoads{0};
+    // Loads that replaced the scene's picture, of the host or of a model file,
+    // counted under the view mutex: a click on the view notes the count of the
+    // picture it was made on, and does not act on a scene loaded since.
+    std::atomic<std::uint64_t> sceneLoads{0};
     // Marks for the render passes (the buffers work consumes them).
     std::atomic<int> pickBucketsCleared{0};
     // Set by a model load whose content leaves the TIN picture behind: the next

@@ -189,6 +189,12 @@ void CModelViewerView::OnFileOpen()
     m_fileRefused = false;
     const int loaded = LoadModelArchive(*chosen);
     m_fileConfirmed.reset();
+    // Clicks and presses made while the model loaded (the UI thread read none) go
+    // first to the picture and the pane they were made on: the view's clicks, on
+    // a scene replaced since, are dropped in words; the pane's commands keep their
+    // node and wait their turn.
+    QGuiApplication::sync();
+    m_sceneSeen = m_files->sceneLoads.load(std::memory_order_acquire);
     if (m_fileRefused) {
         m_fileRefused = false;
         m_files->currentFileName = keptFileName;

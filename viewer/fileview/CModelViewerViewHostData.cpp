@@ -151,6 +151,7 @@ void CModelViewerView::InstallHostData(HostDataContent& c, int colourPicture, in
     SceneFrame& frame = m_files->scene.frame;
     const bool addGroupOnly = c.flags == kHostAddGroupOnly;
     m_files->hostLoads.fetch_add(1, std::memory_order_acq_rel);
+    m_files->sceneLoads.fetch_add(1, std::memory_order_acq_rel);
     frame.surveyTransform = c.surveyTransform;
     frame.transformSet = c.transformSet ? 1 : 0;
     if (c.cornersValid) {

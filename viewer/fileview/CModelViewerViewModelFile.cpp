@@ -105,6 +105,7 @@ int CModelViewerView::LoadModelArchive(const std::string& path)
             m_files->textureDropped.store(1);
         }
         ModelFile::Install(loaded, *m_modelStore, m_files->scene, m_files->clearData);
+        m_files->sceneLoads.fetch_add(1, std::memory_order_acq_rel);
         ApplySceneState(loaded.flags, loaded.version);
         InvalidateAllBuffers();
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -101,9 +102,14 @@ std::intptr_t CModelViewerView::OnLoadProgress(std::uintptr_t done, std::intptr_
 std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_t)
 {
     m_files->busy.store(0, std::memory_order_release);
+    // The user sees the loaded scene from here on: clicks made from now act on it.
+    m_sceneSeen = m_files->sceneLoads.load(std::memory_order_acquire);
     ApplyLoadSwitches();
     if (const auto text = ViewProgress::LoadFinishedText(static_cast<std::intptr_t>(code)))
         SetMainFrameStatusText(*text);
+    // A click dropped for this load is told after the load's own text.
+    if (const unsigned dropped = std::exchange(m_clickDroppedBeforeLoadTold, 0); dropped != 0)
+        if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(dropped, PressTurn::SceneReplaced);
     EndMainFrameProgress();
     // The loaded data may widen the height range the picture is coloured for: the
     // legends follow on the next frame, as after every other change of the data.

@@ -84,6 +84,11 @@ bool CModelViewerView::HostChangedSince(const ConfirmedScene& confirmed) const
     return m_files->hostLoads.load(std::memory_order_acquire) != confirmed.hostLoads;
 }
 
+bool CModelViewerView::SceneReplacedSince(std::uint64_t shown) const
+{
+    return m_files->sceneLoads.load(std::memory_order_acquire) != shown;
+}
+
 CModelViewerView::ConfirmedAct CModelViewerView::ActOnConfirmed(const ConfirmedScene& confirmed,
                                                                 std::uint16_t contentFlags,
                                                                 const std::function<bool(const std::string& step)>& act,

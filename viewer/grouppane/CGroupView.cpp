@@ -167,16 +167,6 @@ CGroupInfoDlg::CGroupInfoDlg(QWidget* parent) : QWidget(parent)
     Clear();
 }
 
-void CGroupInfoDlg::AskColour()
-{
-    emit ColourAsking();
-    if (const auto chosen = ChooseColor(m_shownColour, this)) {
-        m_shownColour = *chosen;
-        m_colour->SetColor(*chosen);
-        emit ColourChosen(*chosen);
-    }
-}
-
 void CGroupInfoDlg::ShowGroup(const std::string& name, const std::string& remark, COLORREF colourRef, const std::string& element)
 {
     m_shownColour = colourRef;
@@ -237,8 +227,6 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     m_tree->setProperty(WorkInputFilter::kRefusedText, QString::fromUtf8(grouppane::kTreeRefused));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
     connect(m_info, &CGroupInfoDlg::ColourPressed, this, [this] { Press(grouppane::kGroupColour); });
-    connect(m_info, &CGroupInfoDlg::ColourAsking, this, &CGroupView::OnGroupColourAsking);
-    connect(m_info, &CGroupInfoDlg::ColourChosen, this, &CGroupView::OnGroupColorChanged);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(m_tree->viewport()->mapToGlobal(pos)); });
@@ -615,11 +603,11 @@ void CGroupView::SetAllChecks(bool shown)
     RefreshViewAfterGroupEdit(*view);
 }
 
-void CGroupView::OnGroupDelete()
+void CGroupView::OnGroupDelete(const NodeKey& pressed)
 {
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
-    const std::optional<NodeKey> key = SelectedKey();
-    if (view == nullptr || !key)
+    const std::optional<NodeKey> key = pressed;
+    if (view == nullptr)
         return;
     if (key->kind == NodeKind::Root) {
         view->DeleteAllData();
@@ -676,12 +664,12 @@ void CGroupView::OnGroupDeleteAll()
         view->DeleteAllData();
 }
 
-void CGroupView::OnGroupCopy()
+void CGroupView::OnGroupCopy(const NodeKey& pressed)
 {
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
     if (view == nullptr)
         return;
-    const std::optional<NodeKey> key = SelectedKey();
+    const std::optional<NodeKey> key = pressed;
     view->CancelRefinement();
     {
         std::unique_lock lock(view->ViewMutex());
@@ -700,16 +688,12 @@ void CGroupView::OnGroupCopy()
     RefreshViewAfterGroupEdit(*view);
 }
 
-void CGroupView::OnGroupRename() { EditGroup(false); }
-
-void CGroupView::OnGroupProperty() { EditGroup(true); }
-
-void CGroupView::EditGroup(bool properties)
+void CGroupView::EditGroup(bool properties, const NodeKey& pressed)
 {
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
     if (view == nullptr)
         return;
-    const std::optional<NodeKey> key = SelectedKey();
+    const std::optional<NodeKey> key = pressed;
     if (!key || key->kind != NodeKind::Group) {
         RefreshViewAfterGroupEdit(*view);
         return;
@@ -798,11 +782,30 @@ void CGroupView::EditGroup(bool properties)
     RefreshViewAfterGroupEdit(*view);
 }
 
-void CGroupView::OnGroupColourAsking()
+void CGroupView::AskGroupColour(const NodeKey& key)
 {
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
-    m_colourKey = SelectedKey();
-    m_colourHostLoads = view != nullptr ? view->ConfirmScene().hostLoads : 0;
+    if (view == nullptr)
+        return;
+    // The dialog starts from the group's colour as it is now, the panel's when the
+    // store is busy and the panel shows that node.
+    const std::optional<COLORREF> stored = view->ReadStore(
+        [&](CModelDataMng& store) -> std::optional<COLORREF> {
+            const CPCloudMng* g = store.GetGroup(grouptree::FindGroup(store, key.group));
+            return g == nullptr ? std::nullopt : std::optional<COLORREF>(g->m_nColor);
+        },
+        std::optional<COLORREF>());
+    const std::optional<NodeKey> selected = SelectedKey();
+    const COLORREF start = stored ? *stored : selected && ToMap(*selected) == ToMap(key) ? m_info->ShownColour() : 0;
+    m_colourKey = key;
+    m_colourHostLoads = view->ConfirmScene().hostLoads;
+    const std::optional<COLORREF> chosen = ChooseColor(start, m_info);
+    if (!chosen) {
+        m_colourKey.reset();
+        return;
+    }
+    OnGroupColorChanged(*chosen);
+    OnTreeSelChanged();  // the panel shows the node selected now, in its colour
 }
 
 void CGroupView::OnGroupColorChanged(COLORREF colour)
@@ -879,9 +882,63 @@ void CGroupView::ShowContextMenu(const QPoint& globalPos)
 void CGroupView::Press(unsigned id)
 {
     // The frame runs the command through its router, as it runs the ribbon's: after
-    // the command or work running now.
-    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressCommand(id)) return;
+    // the command or work running now. A node command takes its node with it: the
+    // one selected now, which the user pressed on (a right click selects it).
+    FrameLink* frame = FrameLink::Main();
+    if (TakesNode(id, std::nullopt)) {
+        const std::optional<NodeKey> key = SelectedKey();
+        PressAct act = [this, id, key] { return RunOnNode(id, key); };
+        if (frame != nullptr && frame->PressOn(id, act)) return;
+        act();
+        return;
+    }
+    if (frame != nullptr && frame->PressCommand(id)) return;
     OnCommand(id);
+}
+
+std::optional<bool> CGroupView::TakesNode(unsigned id, const std::optional<NodeKey>& key)
+{
+    const bool group = key && key->kind == NodeKind::Group;
+    switch (id) {
+    case grouppane::kGroupDelete: return key.has_value();
+    case grouppane::kGroupRename:
+    case grouppane::kGroupCopy:
+    case grouppane::kGroupProperty: return group;
+    case grouppane::kGroupColour:
+        return group || (key && (key->kind == NodeKind::GroupPoints || key->kind == NodeKind::GroupTin));
+    default: return std::nullopt;
+    }
+}
+
+bool CGroupView::NodeStillThere(const NodeKey& key) const
+{
+    if (key.kind == NodeKind::Root)
+        return true;
+    if (ItemOf(key) == nullptr)
+        return false;
+    if (key.kind != NodeKind::Group && key.kind != NodeKind::GroupPoints && key.kind != NodeKind::GroupTin)
+        return true;
+    // The tree may not show a load yet; the store tells (busy: the tree's word holds).
+    CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
+    return view == nullptr ||
+           view->ReadStore([&](CModelDataMng& store) { return grouptree::FindGroup(store, key.group) >= 0; }, true);
+}
+
+PressTurn CGroupView::RunOnNode(unsigned id, const std::optional<NodeKey>& key)
+{
+    if (!TakesNode(id, key).value_or(false))
+        return PressTurn::Disabled;
+    if (!NodeStillThere(*key))
+        return PressTurn::TargetGone;
+    switch (id) {
+    case grouppane::kGroupDelete: OnGroupDelete(*key); break;
+    case grouppane::kGroupCopy: OnGroupCopy(*key); break;
+    case grouppane::kGroupRename: EditGroup(false, *key); break;
+    case grouppane::kGroupProperty: EditGroup(true, *key); break;
+    case grouppane::kGroupColour: AskGroupColour(*key); break;
+    default: return PressTurn::Disabled;
+    }
+    return PressTurn::Ran;
 }
 
 void CGroupView::UpdateLegends(CModelViewerView& view)
@@ -906,14 +963,14 @@ void CGroupView::RefreshViewAfterGroupEdit(CModelViewerView& view)
 bool CGroupView::OnCommand(unsigned id)
 {
     switch (id) {
-    case grouppane::kGroupDelete: OnGroupDelete(); return true;
+    case grouppane::kGroupDelete:
+    case grouppane::kGroupCopy:
+    case grouppane::kGroupRename:
+    case grouppane::kGroupProperty:
+    case grouppane::kGroupColour: RunOnNode(id, SelectedKey()); return true;
     case grouppane::kGroupDeleteAll: OnGroupDeleteAll(); return true;
     case grouppane::kGroupShowAll: SetAllChecks(true); return true;
     case grouppane::kGroupHideAll: SetAllChecks(false); return true;
-    case grouppane::kGroupCopy: OnGroupCopy(); return true;
-    case grouppane::kGroupRename: OnGroupRename(); return true;
-    case grouppane::kGroupProperty: OnGroupProperty(); return true;
-    case grouppane::kGroupColour: m_info->AskColour(); return true;
     case grouppane::kGroupCheck:
         if (!m_pendingChecks.empty()) {
             const auto [key, checked] = m_pendingChecks.front();
@@ -929,13 +986,13 @@ std::optional<bool> CGroupView::IsCommandEnabled(unsigned id) const
 {
     const std::optional<NodeKey> key = SelectedKey();
     switch (id) {
-    case grouppane::kGroupDelete: return key.has_value();
+    case grouppane::kGroupDelete:
+    case grouppane::kGroupRename:
+    case grouppane::kGroupCopy:
+    case grouppane::kGroupProperty: return TakesNode(id, key);
     case grouppane::kGroupDeleteAll:
     case grouppane::kGroupShowAll:
     case grouppane::kGroupHideAll: return true;
-    case grouppane::kGroupRename:
-    case grouppane::kGroupCopy:
-    case grouppane::kGroupProperty: return key && key->kind == NodeKind::Group;
     case grouppane::kGroupColour: return m_info->ColourEnabled();
     case grouppane::kGroupCheck: return !m_pendingChecks.empty();
     default: return std::nullopt;

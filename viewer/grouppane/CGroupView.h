@@ -7,6 +7,7 @@
 
 #include "outside/OutsideTypes.h"
 #include "viewer/grouppane/GroupTreePlan.h"
+#include "viewer/render/FrameLink.h"
 
 #include <QColor>
 #include <QIcon>
@@ -92,16 +93,12 @@ public:
     QString RemarkText() const;
     QString ElementText() const;
     bool ColourEnabled() const;
-    //! Opens the colour dialog for the shown group (the グループ色 command).
-    void AskColour();
+    //! The colour the panel shows (the button face's while no group is shown).
+    COLORREF ShownColour() const { return m_shownColour; }
 
 signals:
     // グループ色 was clicked.
     void ColourPressed();
-    // The colour dialog opens for the shown group.
-    void ColourAsking();
-    // The user chose a new colour for the shown group.
-    void ColourChosen(COLORREF colour);
 
 private:
     COLORREF m_shownColour = 0;
@@ -146,20 +143,24 @@ public:
     // A user's click that left the node's box at `checked`.
     void OnTreeCheckChanged(const grouptree::NodeKey& key, bool checked);
     void SetAllChecks(bool shown);
-    void OnGroupDelete();
+    // The node commands act on the node given (the one they were pressed on).
+    void OnGroupDelete(const grouptree::NodeKey& key);
     void OnGroupDeleteAll();
-    void OnGroupCopy();
-    void OnGroupRename();
-    void OnGroupProperty();
-    // Recolours the group of the node selected when the colour dialog opened (after
-    // it closed), unless the host loaded data meanwhile.
-    void OnGroupColourAsking();
+    void OnGroupCopy(const grouptree::NodeKey& key);
+    // Opens the colour dialog on the group of the node and recolours it (グループ色).
+    void AskGroupColour(const grouptree::NodeKey& key);
+    // Recolours the group of the node the colour dialog was opened on (after it
+    // closed; without one, the node selected now), unless the host replaced it meanwhile.
     void OnGroupColorChanged(COLORREF colour);
     // The pane's context menu at a global position.
     void ShowContextMenu(const QPoint& globalPos);
     // A command of the pane's buttons or menu, run through the frame's router when
-    // there is one (after the command or work running now), else here.
+    // there is one (after the command or work running now), else here. A command
+    // on a node carries the node selected at the press, and acts on it at its turn.
     void Press(unsigned id);
+    // Runs a node command on the node it was pressed on: Disabled when the command
+    // takes no such node, TargetGone when the node went before (nothing changes).
+    PressTurn RunOnNode(unsigned id, const std::optional<grouptree::NodeKey>& key);
 
 private:
     using MapKey = std::tuple<int, std::uint64_t, int>;
@@ -187,7 +188,11 @@ private:
     void RebuildTreeHeld(CModelViewerView& view);
     // Rename (false) or properties (true): the dialog runs on copies without the
     // lock; the result is checked again and applied under it.
-    void EditGroup(bool properties);
+    void EditGroup(bool properties, const grouptree::NodeKey& key);
+    // Whether the command takes the node (nullopt: not a node command).
+    static std::optional<bool> TakesNode(unsigned id, const std::optional<grouptree::NodeKey>& key);
+    // Whether the node is still in the tree and, for a group's node, the store.
+    bool NodeStillThere(const grouptree::NodeKey& key) const;
 
     ViewFinder m_activeView;
     // The node and the host loads counted when the info panel's colour dialog opened.

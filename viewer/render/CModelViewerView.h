@@ -441,6 +441,14 @@ private:
                                                                  const std::vector<std::string>& existing);
     std::optional<ConfirmedScene> m_fileConfirmed;
     bool m_fileRefused = false;
+    //! The scene loads (ViewFilesState::sceneLoads) of the picture the user sees:
+    //! brought up to date on the UI thread once a load has been told of, after the
+    //! clicks the user made on the picture before it.
+    std::uint64_t m_sceneSeen = 0;
+
+public:
+    std::uint64_t SceneShown() const override { return m_sceneSeen; }
+    bool SceneReplacedSince(std::uint64_t shown) const override;
 
 public:
 
@@ -503,8 +511,17 @@ public:
     //! Rebuilds every group's point and vertex grids; the caller holds the lock.
     void RegridAllGroups();
 
-    //! A click in the TIN edit modes (viewer/commands/CModelViewerViewTinEdit.cpp).
+    //! A click in the TIN edit modes (viewer/commands/CModelViewerViewTinEdit.cpp),
+    //! acted on at once; 1 when it edited or tried to.
     int ApplyTinEdit(int x, int y) override;
+    //! The same click taken now and acted on at its turn: on the vertex or edge
+    //! hovered now, or the face under the point in the picture shown now; nothing
+    //! when a load has replaced that picture since (SceneReplaced) or what was
+    //! clicked has gone (ClickedGone).
+    PressAct TinEditPress(int x, int y) override;
+    struct TinEditClick;
+    TinEditClick TakeTinEditClick(int x, int y);
+    PressTurn RunTinEditClick(const TinEditClick& click, int* attempted);
 
     // The selected points as a group (viewer/commands/CModelViewerViewGrouping.cpp).
     void RegisterSelectionAsGroup();

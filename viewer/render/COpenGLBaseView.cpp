@@ -770,3 +770,13 @@ void COpenGLBaseView::Undo() {}
 void COpenGLBaseView::OnDeleteRange() {}
 void COpenGLBaseView::DeleteSelection() {}
 int COpenGLBaseView::DeleteAllData() { return 0; }
+unsigned COpenGLBaseView::ToolClickCommand() const { return toolmode::CommandOf(m_toolMode); }
+std::uint64_t COpenGLBaseView::SceneShown() const { return 0; }
+bool COpenGLBaseView::SceneReplacedSince(std::uint64_t) const { return false; }
+PressAct COpenGLBaseView::TinEditPress(int x, int y)
+{
+    return [this, x, y] {
+        ApplyTinEdit(x, y);
+        return PressTurn::Ran;
+    };
+}

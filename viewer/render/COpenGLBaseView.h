@@ -18,6 +18,7 @@
 #include "outside/PT.h"
 #include "platform/OwnedMutex.h"
 #include "viewer/render/FrameClock.h"
+#include "viewer/render/FrameLink.h"
 #include "viewer/render/GlFunctions.h"
 #include "viewer/render/RefinementSchedule.h"
 
@@ -196,6 +197,15 @@ public:
     virtual void OnDeleteRange();                                  // 54
     virtual void DeleteSelection();                                // 55
     virtual int DeleteAllData();                                   // 56
+    //! The command whose clicks the view's tool mode makes (toolmode::CommandOf), 0: none.
+    unsigned ToolClickCommand() const;
+    //! The count of scene loads (sceneLoads) of the picture the user sees now.
+    virtual std::uint64_t SceneShown() const;                      // 57
+    //! True when a load replaced the scene since the picture of `shown`.
+    virtual bool SceneReplacedSince(std::uint64_t shown) const;    // 58
+    //! A click in a TIN edit mode, taken at the click (the hovered vertex or edge,
+    //! the picture's matrices), to act at its turn on what was clicked.
+    virtual PressAct TinEditPress(int x, int y);                   // 59
 
 protected:
     // Releases the derived view's GL objects; called with the context current,
@@ -206,6 +216,12 @@ protected:
     void BeginDrag(QPoint point, std::uint8_t mode);
     void BeginPick(QPoint point);
     int EndPick();
+    //! A click of a tool that reads or edits the scene (measuring, section, TIN
+    //! edits): a press like a button's, run through the frame's router (at its turn
+    //! when the viewer is busy) on the picture it was made on.
+    int PressToolClick(PressAct act);
+    //! The act of a measuring or section click at the press point.
+    PressAct ToolPickPress(QPoint point);
     //! One refinement step, run from the refinement timer while the view mutex is held.
     void RefineDraw();
 
@@ -240,6 +256,9 @@ protected:
     const short* m_mouseDragType = nullptr;     // ViewSettings mouse type, set by the main view
     std::uint8_t m_editMode = 0;                // 0 view/select, 1 point-cloud edit
     std::uint8_t m_toolMode = 0;                // 0, 1, 2, 3, 6, 16, 17, 18
+    //! A tool click dropped for a load the view has not been told of yet: its
+    //! command, told again after the load's own status text (0: none).
+    unsigned m_clickDroppedBeforeLoadTold = 0;
     std::array<LightRecord, 4> m_lights;
     QMatrix4x4 m_projection;                    // last SetProjection result
     QMatrix4x4 m_cameraView;                    // last SetModelView result (look-at only)

@@ -255,39 +255,57 @@ void COpenGLBaseView::EraseSelectionBox()
     DrawXorOverlay(1);
 }
 
+int COpenGLBaseView::PressToolClick(PressAct act)
+{
+    const unsigned id = toolmode::CommandOf(m_toolMode);
+    PressAct noted = [this, id, act = std::move(act)] {
+        const PressTurn turn = act();
+        if (turn == PressTurn::SceneReplaced && SceneReplacedSince(SceneShown())) m_clickDroppedBeforeLoadTold = id;
+        return turn;
+    };
+    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressOn(id, noted)) return 1;
+    return noted() == PressTurn::Ran ? 1 : 0;
+}
+
+PressAct COpenGLBaseView::ToolPickPress(QPoint point)
+{
+    const std::uint8_t mode = m_toolMode;
+    const std::uint64_t shown = SceneShown();
+    return [this, mode, point, shown] {
+        // A tool switched off meanwhile takes no click.
+        if (m_toolMode != mode) return PressTurn::Ran;
+        if (SceneReplacedSince(shown)) return PressTurn::SceneReplaced;
+        PT out;
+        out.Set(kUnset, kUnset, kUnset);
+        const bool hit = PickPoint(point.x(), point.y(), &out) >= 1;
+        // The pick reads the store under its lock, where a load counts itself.
+        if (SceneReplacedSince(shown)) return PressTurn::SceneReplaced;
+        if (!hit) return PressTurn::Ran;
+        if (mode == toolmode::kDistance && m_distanceToolActive != 0) {
+            m_measurePoints.push_back(out);
+            if (m_measurePoints.size() >= 2) ShowDistanceResult(m_measurePoints.size());
+        } else if (mode == toolmode::kReadout && m_readoutToolActive != 0) {
+            ShowPointCoordinates(&out);
+        } else if (mode == toolmode::kSection && m_sectionToolActive != 0) {
+            m_sectionPoints.push_back(out);
+            if (m_sectionPoints.size() >= 2) DrawCrossSection(m_sectionPoints.size());
+        }
+        InvalidateScene();
+        return PressTurn::Ran;
+    };
+}
+
 int COpenGLBaseView::EndPick()
 {
     if (!m_leftPressPending) return 0;
     int result = 0;
     const bool inside = m_pressPoint.x() >= 1 && m_pressPoint.x() <= m_clientWidth && m_pressPoint.y() >= 1 &&
                         m_pressPoint.y() <= m_clientHeight;
-    const auto pick = [this](PT& out) {
-        out.Set(kUnset, kUnset, kUnset);
-        return PickPoint(m_pressPoint.x(), m_pressPoint.y(), &out) >= 1;
-    };
-    if (m_toolMode == toolmode::kDistance) {
-        PT out;
-        if (m_distanceToolActive != 0 && inside && pick(out)) {
-            m_measurePoints.push_back(out);
-            if (m_measurePoints.size() >= 2) ShowDistanceResult(m_measurePoints.size());
-            result = 1;
-        }
-    } else if (m_toolMode == toolmode::kReadout) {
-        PT out;
-        if (m_readoutToolActive != 0 && inside && pick(out)) {
-            ShowPointCoordinates(&out);
-            result = 1;
-        }
-    } else if (m_toolMode == toolmode::kSection) {
-        PT out;
-        if (m_sectionToolActive != 0 && inside && pick(out)) {
-            m_sectionPoints.push_back(out);
-            if (m_sectionPoints.size() >= 2) DrawCrossSection(m_sectionPoints.size());
-            result = 1;
-        }
+    if (m_toolMode == toolmode::kDistance || m_toolMode == toolmode::kReadout || m_toolMode == toolmode::kSection) {
+        if (inside) result = PressToolClick(ToolPickPress(m_pressPoint));
     } else if (m_toolMode == toolmode::kTinVertexEdit || m_toolMode == toolmode::kTinEdgeSwap ||
                m_toolMode == toolmode::kTinFaceDelete) {
-        if (inside) result = ApplyTinEdit(m_pressPoint.x(), m_pressPoint.y());
+        if (inside) result = PressToolClick(TinEditPress(m_pressPoint.x(), m_pressPoint.y()));
     } else if (m_editMode == 0) {
         m_rubberBandPresent = 0;
         if (m_boxStarted) {

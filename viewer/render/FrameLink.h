@@ -2,7 +2,18 @@
 
 #include <QRect>
 
+#include <functional>
 #include <string>
+
+// What became of a press at its turn: it ran, its command was disabled, the node
+// it was pressed on is gone, or the picture it was clicked on was replaced by a
+// load (of the host or a model file) since.
+// The view's click whose vertex, edge or face went before its turn is ClickedGone;
+// one refused at once while work holds the view (a progress) is Refused.
+enum class PressTurn { Ran, Disabled, TargetGone, ClickedGone, SceneReplaced, Refused };
+// A press made with what it was pressed on: run at its turn, in place of the
+// command's handler, it acts on that and answers what became of it.
+using PressAct = std::function<PressTurn()>;
 
 // What the view's rooms below the application shell ask of the main frame: the
 // status text, the progress bar and the abort flags. The frame registers itself
@@ -30,6 +41,13 @@ public:
     //! through its router, at once or after the command or work running now. False
     //! when the frame routes no such command (the caller then acts itself).
     virtual bool PressCommand(unsigned /*id*/) { return false; }
+    //! A press that carries what it was pressed on (a node, a click's point): the
+    //! frame runs `act` through its router as it runs the command `id` (which names
+    //! it), at once or at its turn, and tells in the status bar when it could not
+    //! act. False when the frame routes no presses (the caller then runs it itself).
+    virtual bool PressOn(unsigned /*id*/, PressAct /*act*/) { return false; }
+    //! Tells in the status bar that a press could not act (`why` is not Ran).
+    virtual void TellPressNotRun(unsigned /*id*/, PressTurn /*why*/) {}
     //! The group pane is shown.
     virtual bool GroupPaneVisible() const { return false; }
     //! Shows or hides the group pane and lays the frame out again.

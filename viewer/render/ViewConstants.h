@@ -27,6 +27,20 @@ inline constexpr std::uint8_t kPolyline = 8;
 inline constexpr std::uint8_t kDistance = 16;
 inline constexpr std::uint8_t kReadout = 17;
 inline constexpr std::uint8_t kSection = 18;
+
+//! The ribbon command of a tool mode (what names its clicks), 0 for none.
+constexpr unsigned CommandOf(std::uint8_t mode)
+{
+    switch (mode) {
+    case kTinFaceDelete: return 32817;  // 面削除
+    case kTinVertexEdit: return 32818;  // 頂点削除
+    case kTinEdgeSwap: return 32819;    // 辺入替
+    case kDistance: return 35210;       // 計測
+    case kReadout: return 32838;        // 座標
+    case kSection: return 35211;        // 断面
+    default: return 0;
+    }
+}
 } // namespace toolmode
 
 // Colour bytes (0..255) become GL floats by this factor throughout the viewer

@@ -1,10 +1,12 @@
 #include "viewer/render/WorkInputFilter.h"
 
+#include "viewer/render/COpenGLBaseView.h"
 #include "viewer/render/FrameLink.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -74,8 +76,14 @@ bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (widget == nullptr) return false;
     if (TakesInput(widget) || CommandKey(widget, event)) return false;
+    // A tool's click on the view (a TIN edit, a measurement) cannot wait for work
+    // that holds the view: it is refused in words.
+    const auto* view = dynamic_cast<const COpenGLBaseView*>(widget);
     if (event->type() == QEvent::ContextMenu) {
         if (FrameLink* frame = FrameLink::Main()) frame->SetStatusText(kMenuRefused);
+    } else if (view != nullptr && event->type() == QEvent::MouseButtonPress &&
+               static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && view->ToolClickCommand() != 0) {
+        if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(view->ToolClickCommand(), PressTurn::Refused);
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
         for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
             const QVariant refused = w->property(kRefusedText);

@@ -18,6 +18,7 @@
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/commands/Deletion.h"
+#include "viewer/buffers/ViewPickState.h"
 #include "viewer/commands/PointSampling.h"
 #include "viewer/dialogs/CDeleteDlg.h"
 #include "viewer/grouppane/CGroupView.h"
@@ -27,7 +28,11 @@
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -644,10 +649,21 @@ namespace {
 
 // The presses of the group pane and the delete dialog, with the mouse, while the
 // viewer waits for the host or shows a filter's progress.
-enum class PanePress { DeleteDialogOk, ColourButton, CheckBox };
+enum class PanePress {
+    DeleteDialogOk, ColourButton, CheckBox,
+    // A press acts on what it was pressed on: the pane's commands chosen on one node
+    // (another selected before their turn), the view's tool clicks.
+    MenuDelete, MenuRename, MenuProperty, MenuCopy, NodeColour, MenuDeleteTwice,
+    FaceClick, VertexClick, EdgeClick, MeasureClicksDuringOpen
+};
 // NothingToPress: the filter takes its groups out of the tree while it works, so the
 // info panel shows none and its グループ色 is disabled.
-enum class PaneOutcome { After, RefusedInWords, NothingToPress };
+enum class PaneOutcome {
+    After, RefusedInWords, NothingToPress,
+    // Acted on the node pressed on; the node gone by its turn and named; a click on
+    // a picture a load replaced dropped in words.
+    OnPressedNode, NodeGoneNamed, DroppedInWords
+};
 
 struct PaneCase {
     Work work;
@@ -665,6 +681,14 @@ protected:
     }
     std::shared_ptr<ColourAnswer> m_colours;
     std::shared_ptr<ColorDialogService> m_previousColours;
+
+    // The rows of presses that act on what they were pressed on.
+    void PressedOnRow(const PaneCase& c);
+    void ViewClickRow(const PaneCase& c);
+    // A right click on the node's label and the pane's menu item chosen, as a user does.
+    void ChooseFromMenu(const grouptree::NodeKey& key, const char* item);
+    // The site's TIN (点群からTIN, its dialog and result box answered).
+    void MakeSiteTin();
 };
 
 } // namespace
@@ -672,6 +696,13 @@ protected:
 TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefusedInWords)
 {
     const PaneCase c = GetParam();
+    if (c.press >= PanePress::MenuDelete) {
+        if (c.press >= PanePress::FaceClick)
+            ViewClickRow(c);
+        else
+            PressedOnRow(c);
+        return;
+    }
     std::unique_ptr<LateHost> host;
     if (c.work == Work::HostWait) {
         host = std::make_unique<LateHost>();
@@ -723,6 +754,7 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
         target = Pane().Tree()->viewport();
         at = grouppanetest::CheckBoxCentre(Pane().Tree(), box);
         break;
+    default: break;
     }
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(shown());
@@ -792,4 +824,345 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::NothingToPress, "ProgressColourButton"},
                       PaneCase{Work::HostWait, PanePress::CheckBox, PaneOutcome::After, "HostWaitCheckBox"},
                       PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"}),
+    [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+// ---- A press acts on what it was pressed on ----
+
+namespace {
+constexpr const char* kOtherGroup = "境界点群";
+const fs::path kSiteModel = fs::path(TESSARA_SOURCE_DIR_PATH) / "examples/viewer/site.tpf";
+
+std::string PressNotRun(const char* text, const char* name)
+{
+    return QString::fromUtf8(text).arg(QString::fromUtf8(name)).toStdString();
+}
+constexpr const char* kNodeGone = "処理中に押された「%1」は、そのグループがなくなったため実行できませんでした。";
+constexpr const char* kClickRefused = "処理中のため、「%1」のクリックは実行できません。処理の終了後に操作してください。";
+constexpr const char* kSceneReplaced = "「%1」のクリックは、その後データが読み込まれて表示が変わったため実行しませんでした。";
+
+const char* ToolName(PanePress press)
+{
+    switch (press) {
+    case PanePress::FaceClick: return "面削除";
+    case PanePress::VertexClick: return "頂点削除";
+    case PanePress::EdgeClick: return "辺入替";
+    default: return "計測";
+    }
+}
+} // namespace
+
+void CommandTurnsPaneTest::ChooseFromMenu(const grouptree::NodeKey& key, const char* item)
+{
+    QTreeWidgetItem* node = Pane().ItemOf(key);
+    ASSERT_NE(node, nullptr);
+    QWidget* viewport = Pane().Tree()->viewport();
+    const QRect rect = grouppanetest::ShownItemRect(Pane().Tree(), node);
+    const QPoint at(rect.left() + 48, rect.center().y());
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+    bool chosen = false;
+    // The item is chosen from inside the menu's own loop, with the keys.
+    WhenReady choose([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8(item) && action->isEnabled()) {
+                menu->setActiveAction(action);
+                chosen = true;
+            }
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuEvent);
+    EXPECT_TRUE(choose.Done()) << "the menu never opened";
+    EXPECT_TRUE(chosen) << item << " was not in the menu, or disabled";
+}
+
+void CommandTurnsPaneTest::MakeSiteTin()
+{
+    Route(cmd::kMakeTin);  // the dialog and the result box: OK
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+}
+
+// The pane's commands chosen on the site's scan during a host wait, 境界点群
+// selected before their turn: each acts on the scan; one whose node went meanwhile
+// (削除 chosen twice) is named, and nothing else changes.
+void CommandTurnsPaneTest::PressedOnRow(const PaneCase& c)
+{
+    using grouptree::NodeKind;
+    LateHost host;
+    ASSERT_TRUE(host.Created());
+    const std::uint64_t scan = SiteFromAbove();
+    SendHostFile(std::string("--points 40 --name ") + kOtherGroup);
+    const std::uint64_t other = IdOf(kOtherGroup);
+    ASSERT_NE(other, 0u);
+    m_frame->SetGroupPaneVisible(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+    Frame();
+    SelectGroupNode(scan);
+    // What the groups are: points, name, colour; the copies of the scan.
+    struct Groups {
+        int scanPoints = 0, otherPoints = 0, scanCopies = 0, otherCopies = 0;
+        std::string scanName, otherName;
+        COLORREF scanColour = 0, otherColour = 0;
+    };
+    const std::string scanName = Group(scan)->m_name;
+    const auto groups = [&] {
+        std::lock_guard lock(m_view->ViewMutex());
+        Groups g;
+        if (CPCloudMng* s = Group(scan)) {
+            g.scanPoints = static_cast<int>(s->GetCloudPointSize());
+            g.scanName = s->m_name;
+            g.scanColour = s->m_nColor;
+        }
+        if (CPCloudMng* o = Group(other)) {
+            g.otherPoints = static_cast<int>(o->GetCloudPointSize());
+            g.otherName = o->m_name;
+            g.otherColour = o->m_nColor;
+        }
+        for (const auto& group : Store().m_groups) {
+            if (!group || grouptree::GroupId(*group) == scan || grouptree::GroupId(*group) == other) continue;
+            g.scanCopies += group->m_name.rfind(scanName, 0) == 0 ? 1 : 0;
+            g.otherCopies += group->m_name.rfind(kOtherGroup, 0) == 0 ? 1 : 0;
+        }
+        return g;
+    };
+    const Groups before = groups();
+    ASSERT_GT(before.scanPoints, 0);
+    ASSERT_GT(before.otherPoints, 0);
+
+    std::string dialogName;  // the name the rename or property dialog showed
+    const auto typeName = [&](const ModalWatch::Seen&) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) return;
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (dialogName.empty() && !edit->text().isEmpty()) {
+                dialogName = edit->text().toStdString();
+                if (c.press == PanePress::MenuRename) edit->setText(QStringLiteral("改名"));
+            }
+    };
+    m_watch->beforeAnswer = typeName;
+    m_watch->Answer(grouppane::kDeleteQuestion, ModalWatch::Reply::Yes);
+    if (c.press == PanePress::MenuProperty) m_watch->Answer("点群グループプロパティ", ModalWatch::Reply::Reject);
+    constexpr COLORREF kChosen = 0x00123456;
+    int coloursAsked = 0;
+    if (c.press == PanePress::NodeColour) {
+        m_colours = std::make_shared<ColourAnswer>([&]() -> std::optional<COLORREF> {
+            ++coloursAsked;
+            return kChosen;
+        });
+        m_previousColours = ColorDialogService::Set(m_colours);
+    }
+    Groups atRelease;
+    WhenReady during([&] { return host.Requests() == 1; }, [&] {
+        switch (c.press) {
+        case PanePress::MenuDelete: ChooseFromMenu({NodeKind::Group, scan, 0}, "削除"); break;
+        case PanePress::MenuRename: ChooseFromMenu({NodeKind::Group, scan, 0}, "名称変更"); break;
+        case PanePress::MenuProperty: ChooseFromMenu({NodeKind::Group, scan, 0}, "グループプロパティ"); break;
+        case PanePress::MenuCopy: ChooseFromMenu({NodeKind::Group, scan, 0}, "点群を複製"); break;
+        case PanePress::MenuDeleteTwice:
+            ChooseFromMenu({NodeKind::Group, scan, 0}, "削除");
+            ChooseFromMenu({NodeKind::Group, scan, 0}, "削除");
+            break;
+        case PanePress::NodeColour:
+            QTest::mouseClick(Pane().InfoPanel()->findChild<QPushButton*>("groupColour"), Qt::LeftButton);
+            break;
+        default: break;
+        }
+        SelectGroupNode(other);
+        atRelease = groups();
+        host.Release();
+    });
+    Press(kFetchCad);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(during.Done());
+    EXPECT_EQ(atRelease.scanPoints, before.scanPoints) << "the command ran during the wait";
+    EXPECT_EQ(atRelease.scanCopies, 0) << "the command ran during the wait";
+    const Groups after = groups();
+    // The other group, selected at the turn, is left as it was.
+    EXPECT_EQ(after.otherPoints, before.otherPoints) << SeenInOrder();
+    EXPECT_EQ(after.otherName, before.otherName);
+    EXPECT_EQ(after.otherColour, before.otherColour);
+    EXPECT_EQ(after.otherCopies, 0);
+    const std::string status = m_frame->MessagePane()->text().toStdString();
+    switch (c.press) {
+    case PanePress::MenuDelete:
+        EXPECT_EQ(after.scanPoints, 0) << "削除 did not delete the node it was chosen on" << SeenInOrder();
+        EXPECT_EQ(m_watch->Count(grouppane::kDeleteQuestion), 1);
+        break;
+    case PanePress::MenuDeleteTwice:
+        EXPECT_EQ(after.scanPoints, 0) << SeenInOrder();
+        EXPECT_EQ(m_watch->Count(grouppane::kDeleteQuestion), 1) << "the second 削除 asked again" << SeenInOrder();
+        EXPECT_EQ(status, PressNotRun(kNodeGone, "グループの削除"));
+        break;
+    case PanePress::MenuRename:
+        EXPECT_EQ(dialogName, scanName) << "the dialog opened on another node";
+        EXPECT_EQ(after.scanName, "改名");
+        break;
+    case PanePress::MenuProperty:
+        EXPECT_EQ(dialogName, scanName) << "the dialog opened on another node";
+        EXPECT_EQ(after.scanName, scanName);
+        break;
+    case PanePress::MenuCopy:
+        EXPECT_EQ(after.scanCopies, 1) << "点群を複製 did not copy the node it was chosen on";
+        break;
+    case PanePress::NodeColour:
+        EXPECT_EQ(coloursAsked, 1);
+        EXPECT_EQ(after.scanColour, kChosen) << "グループ色 did not colour the node it was pressed on";
+        break;
+    default: break;
+    }
+    ExpectOneWindowAtATime();
+}
+
+// The view's tool clicks: during a host wait they wait their turn and then act on
+// what was clicked; during a progress they are refused in words; on a picture that
+// 開く replaces before their turn they are dropped in words.
+void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
+{
+    std::unique_ptr<LateHost> host;
+    if (c.work == Work::HostWait) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    if (c.press == PanePress::MeasureClicksDuringOpen) {
+        if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+        ASSERT_TRUE(Route(cmd::kToolDistance));
+        Frame();
+        const CPCloudMng& g = *Group(scan);
+        const double z = g.GetPCloudMinZ();
+        const QPoint first = m_view->mapTo(m_frame.get(), At(g.GetPCloudMinX() + 5, g.GetPCloudMinY() + 5, z));
+        const QPoint second = m_view->mapTo(m_frame.get(), At(g.GetPCloudMaxX() - 5, g.GetPCloudMaxY() - 5, z));
+        const fs::path model = m_work / "site.tpf";
+        fs::copy_file(kSiteModel, model, fs::copy_options::overwrite_existing);
+        bool delivered = false;
+        // Two clicks while the model loads: the display holds them until the UI
+        // thread reads its events again.
+        TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
+            delivered = displayinput::Click(m_frame->winId(), first) && displayinput::Click(m_frame->winId(), second);
+            return std::optional<std::string>(model.string());
+        };
+        Route(kFileOpen);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(delivered) << "the display took no clicks";
+        EXPECT_TRUE(m_view->MeasurePoints().empty()) << "a click measured the model opened after it";
+        EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), PressNotRun(kSceneReplaced, "計測"));
+        return;
+    }
+    MakeSiteTin();
+    if (HasFatalFailure()) return;
+    const auto triangles = [&] {
+        std::unique_lock lock(m_view->ViewMutex(), std::defer_lock);
+        if (!m_view->ViewMutex().HeldByThisThread()) lock.lock();
+        std::vector<std::array<std::uint32_t, 3>> corners;
+        if (const CPCloudMng* g = Group(scan))
+            for (const CIndexedTriangle& t : g->m_triangles) corners.push_back({t[0], t[1], t[2]});
+        return corners;
+    };
+    using Corners = std::vector<std::array<std::uint32_t, 3>>;
+    const Corners before = triangles();
+    ASSERT_GT(before.size(), 100u) << "no TIN";
+    // A triangle amid the TIN: its centre, its first corner, the middle of its first side.
+    QPoint target;
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        const CPCloudMng& g = *Group(scan);
+        const CIndexedTriangle& t = g.m_triangles[g.m_triangles.size() / 2];
+        std::array<PT, 3> v;
+        for (int i = 0; i < 3; ++i) {
+            float x = 0, y = 0, z = 0;
+            g.GetVertexVal(t[i], x, y, z);
+            v[std::size_t(i)] = PT(x, y, z);
+        }
+        const auto mid = [](const PT& a, const PT& b, const PT& w, double k) {
+            return PT(a.x() * k + b.x() * k + w.x() * (1 - 2 * k), a.y() * k + b.y() * k + w.y() * (1 - 2 * k),
+                      a.z() * k + b.z() * k + w.z() * (1 - 2 * k));
+        };
+        const PT at = c.press == PanePress::FaceClick ? mid(v[0], v[1], v[2], 1.0 / 3)
+                      : c.press == PanePress::EdgeClick ? mid(v[0], v[1], v[2], 0.5)
+                                                        : v[0];
+        target = At(at.x(), at.y(), at.z());
+    }
+    const unsigned mode = c.press == PanePress::FaceClick     ? cmd::kTinFaceDelete
+                          : c.press == PanePress::VertexClick ? cmd::kTinVertexRemove
+                                                              : cmd::kTinEdgeSwap;
+    ASSERT_TRUE(Route(mode));
+    Frame();
+    // The vertex and edge tools act on what the pointer hovers.
+    const auto hover = [&] {
+        if (c.press == PanePress::FaceClick) return true;
+        return ProcessEventsUntil([&] {
+            QTest::mouseMove(m_view, target);
+            const ViewPickState& pick = *m_view->BuffersState().pick;
+            if (c.press == PanePress::VertexClick ? pick.hoveredVertex.has_value() : !pick.hoveredEdges.empty())
+                return true;
+            Frame();
+            return false;
+        });
+    };
+    bool hovered = false;
+    Corners atPress;
+    std::string statusAtPress;
+    const auto click = [&] {
+        if (c.work == Work::HostWait) hovered = hover();
+        ClickView(target);
+        QApplication::processEvents();
+        atPress = triangles();
+        statusAtPress = m_frame->MessagePane()->text().toStdString();
+    };
+    std::unique_ptr<WhenReady> during;
+    unsigned command = kFetchCad;
+    if (c.work == Work::HostWait) {
+        during = std::make_unique<WhenReady>([&] { return host->Requests() == 1; }, [&] {
+            click();
+            host->Release();
+        });
+    } else {
+        command = kSampleGrid;
+        m_watch->Answer(kGridDialog, ModalWatch::Reply::Accept);
+        during = std::make_unique<WhenReady>(
+            [&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); }, click);
+    }
+    Route(command);
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+
+    ASSERT_TRUE(during->Done()) << "the click never came during the work";
+    EXPECT_EQ(atPress, before) << "the click acted while the work ran";
+    const Corners after = triangles();
+    if (c.outcome == PaneOutcome::RefusedInWords) {
+        EXPECT_EQ(statusAtPress, PressNotRun(kClickRefused, ToolName(c.press)));
+        return;
+    }
+    ASSERT_TRUE(hovered) << "nothing was hovered";
+    switch (c.press) {
+    case PanePress::FaceClick: EXPECT_EQ(after.size(), before.size() - 1) << "the face was not deleted at its turn"; break;
+    case PanePress::VertexClick: EXPECT_LT(after.size(), before.size()) << "the vertex was not removed at its turn"; break;
+    default:
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_NE(after, before) << "the edge was not swapped at its turn";
+        break;
+    }
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PressedOnWhatItActsOn, CommandTurnsPaneTest,
+    ::testing::Values(PaneCase{Work::HostWait, PanePress::MenuDelete, PaneOutcome::OnPressedNode, "HostWaitMenuDelete"},
+                      PaneCase{Work::HostWait, PanePress::MenuRename, PaneOutcome::OnPressedNode, "HostWaitMenuRename"},
+                      PaneCase{Work::HostWait, PanePress::MenuProperty, PaneOutcome::OnPressedNode, "HostWaitMenuProperty"},
+                      PaneCase{Work::HostWait, PanePress::MenuCopy, PaneOutcome::OnPressedNode, "HostWaitMenuCopy"},
+                      PaneCase{Work::HostWait, PanePress::NodeColour, PaneOutcome::OnPressedNode, "HostWaitNodeColour"},
+                      PaneCase{Work::HostWait, PanePress::MenuDeleteTwice, PaneOutcome::NodeGoneNamed, "HostWaitNodeGone"},
+                      PaneCase{Work::HostWait, PanePress::FaceClick, PaneOutcome::After, "HostWaitFaceClick"},
+                      PaneCase{Work::HostWait, PanePress::VertexClick, PaneOutcome::After, "HostWaitVertexClick"},
+                      PaneCase{Work::HostWait, PanePress::EdgeClick, PaneOutcome::After, "HostWaitEdgeClick"},
+                      PaneCase{Work::Progress, PanePress::FaceClick, PaneOutcome::RefusedInWords, "ProgressFaceClick"},
+                      PaneCase{Work::Progress, PanePress::VertexClick, PaneOutcome::RefusedInWords, "ProgressVertexClick"},
+                      PaneCase{Work::Progress, PanePress::EdgeClick, PaneOutcome::RefusedInWords, "ProgressEdgeClick"},
+                      PaneCase{Work::BusyUiThread, PanePress::MeasureClicksDuringOpen, PaneOutcome::DroppedInWords,
+                               "OpenMeasureClicks"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });

@@ -122,6 +122,15 @@ protected:
         UntilDone([&t] { return t.m_release.load() || t.m_view->MessageTarget().IsShutDown(); });
     }
 
+    // The load writes its step under the view lock and goes on once the UI thread
+    // waits for the lock (a click's edit).
+    static void HoldTheLoadUntilTheClickWaits(tessara::SaveStep, std::uint64_t)
+    {
+        HostLoadMeetsUserTest& t = *s_test;
+        if (!t.OnWorker() || t.m_loadHeld.exchange(true)) return;
+        t.m_clickWaited = UntilLockIsAwaited(*t.m_view);
+    }
+
     static inline HostLoadMeetsUserTest* s_test = nullptr;
     AskingBoxes* m_asking = nullptr;
     std::thread::id m_uiThread;
@@ -130,6 +139,7 @@ protected:
     std::atomic<bool> m_deleteWaited{false};
     std::atomic<bool> m_keyPressed{false};
     std::atomic<bool> m_release{false};
+    std::atomic<bool> m_clickWaited{false};
 };
 
 } // namespace
@@ -177,6 +187,58 @@ TEST_F(HostLoadMeetsUserTest, CtrlZPressedWhileTheDeleteWaitsForAHostLoadRunsAft
         EXPECT_EQ(Store().m_elmList.size(), siteFigures) << "Ctrl+Z did not run after the Delete and undo the load";
     }
     EXPECT_FALSE(CanUndo()) << "the refused Delete kept a step, or Ctrl+Z never ran";
+}
+
+// A 面削除 click made while the host's load holds the view lock: the click waits for
+// the lock, and the load replaces the picture the click was made on before the
+// click can look its face up. No face goes, neither of the TIN clicked nor of the
+// one the host brought, no step is kept for the click, and the status bar says why.
+TEST_F(HostLoadMeetsUserTest, AFaceClickThatMeetsAHostLoadRemovesNoFaceOfASceneNotClicked)
+{
+    const std::uint64_t scan = LoadSite();
+    MakeTinFromPoints();
+    const auto triangles = [&] {
+        std::lock_guard lock(m_view->ViewMutex());
+        return Group(scan)->GetTriangleCount();
+    };
+    const int before = triangles();
+    ASSERT_GT(before, 100) << "no TIN";
+    QPoint face;
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        const CPCloudMng& g = *Group(scan);
+        const CIndexedTriangle& t = g.m_triangles[g.m_triangles.size() / 2];
+        double x = 0, y = 0, z = 0;
+        for (int i = 0; i < 3; ++i) {
+            float vx = 0, vy = 0, vz = 0;
+            g.GetVertexVal(t[i], vx, vy, vz);
+            x += vx / 3.0;
+            y += vy / 3.0;
+            z += vz / 3.0;
+        }
+        face = At(x, y, z);
+    }
+    ASSERT_TRUE(Route(cmd::kTinFaceDelete));
+    Frame();
+    const std::size_t steps = m_view->FilesState().undo0.Size();
+
+    const fs::path tin = MakeHostFile("--tin 400");
+    tessara::SetSaveStepHook(HoldTheLoadUntilTheClickWaits);
+    SendAndHoldTheLoad(tin);
+    ClickView(face);
+    UntilAnswered();
+    tessara::SetSaveStepHook(nullptr);
+    Frame();
+
+    EXPECT_TRUE(m_clickWaited.load()) << "the click did not wait for the load";
+    EXPECT_EQ(triangles(), before) << "the click removed a face of the TIN clicked after the load";
+    EXPECT_EQ(m_view->FilesState().undo0.Size(), steps + 1) << "the click kept a step: it removed a face";
+    EXPECT_EQ(m_frame->MessagePane()->text().toStdString(),
+              "「面削除」のクリックは、その後データが読み込まれて表示が変わったため実行しませんでした。");
+    // Clicked again on the picture of the loaded scene, a face goes, with its step.
+    ClickView(face);
+    Frame();
+    EXPECT_EQ(m_view->FilesState().undo0.Size(), steps + 2) << "the click on the loaded scene removed no face";
 }
 
 // The close question open while the host sends a load: はい comes while the host

@@ -25,6 +25,7 @@
 #include "platform/ModalScope.h"
 #include "viewer/app/AppLook.h"
 #include "viewer/app/CloseRules.h"
+#include "viewer/app/InputBehindBox.h"
 #include "viewer/grouppane/CGroupPaneDock.h"
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/app/RibbonBar.h"
@@ -174,6 +175,13 @@ bool CMainFrame::OnCreate()
     tessara::ModalScope::SetEndedHook([this] { ScheduleQueuedCommands(); });
     m_router.SetCommandEndedHook([this] { ScheduleQueuedCommands(); });
     m_workEndedHookSet = true;
+    // A click, key or close on this window while a box is open in front of it is
+    // refused, as on every desktop: the box comes to the front and the status bar
+    // says why nothing happened.
+    m_inputBehindBox = std::make_unique<InputBehindBox>([this](InputBehindBox::Kind kind) {
+        SetStatusText(QString::fromUtf8(kind == InputBehindBox::Kind::Close ? InputBehindBox::kCloseRefused
+                                                                             : InputBehindBox::kPressRefused));
+    });
     // A shortcut's command is asked whether it is enabled when its key comes, not
     // at the last idle update: the UI thread may have been busy since.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -411,7 +419,7 @@ void CMainFrame::UpdateShortcutStates()
 {
     for (QAction* action : actions()) {
         const QVariant id = action->property("commandId");
-        if (id.isValid()) action->setEnabled(m_router.QueryUi(id.toUInt()).enabled);
+        if (id.isValid()) action->setEnabled(m_router.Pressable(id.toUInt(), action->isEnabled()));
     }
 }
 

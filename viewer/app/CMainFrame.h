@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 #include "viewer/app/CloseRules.h"
 #include "viewer/app/CommandRouter.h"
 #include "viewer/app/ProgressAbortState.h"
@@ -19,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class RibbonBar;
+class InputBehindBox;
 
 // The single top-level window: ribbon, status bar with message pane, progress bar
 // and abort button, the docked group pane, and the view in the middle. Commands of
@@ -135,6 +138,8 @@ private:
     bool m_workEndedHookSet = false;
     bool m_queuedRunPosted = false;
     bool m_closeTurn = false;  // the close that waited for its turn runs now
+    // Clicks, keys and closes on the window behind a box are refused in words.
+    std::unique_ptr<InputBehindBox> m_inputBehindBox;
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

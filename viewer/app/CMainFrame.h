@@ -75,6 +75,7 @@ public:
     //! A key or click of the view or the group pane that starts a command, routed
     //! as the ribbon's; false when no map handles the id.
     bool PressCommand(unsigned id) override;
+    bool PressShortcutKey(const QKeyEvent& event) override { return RouteShortcutKey(event); }
     //! The text a command is known by (its ribbon or menu text); empty if none.
     static QString CommandName(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).

@@ -25,6 +25,36 @@ std::uint32_t Atom(xcb_connection_t* connection, std::string_view name)
     return atom;
 }
 
+// The major opcode of the X input extension, by which the toolkit reads the mouse;
+// 0: none.
+std::uint8_t InputOpcode(xcb_connection_t* connection)
+{
+    constexpr std::string_view name = "XInputExtension";
+    const xcb_query_extension_cookie_t cookie =
+        xcb_query_extension(connection, static_cast<std::uint16_t>(name.size()), name.data());
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return 0;
+    const std::uint8_t opcode = reply->present != 0 ? reply->major_opcode : 0;
+    std::free(reply);
+    return opcode;
+}
+
+// The start of the input extension's device event (XI 2), as the display sends it.
+struct DeviceEventHead {
+    std::uint8_t responseType;
+    std::uint8_t extension;
+    std::uint16_t sequence;
+    std::uint32_t length;
+    std::uint16_t eventType;
+    std::uint16_t device;
+    std::uint32_t time;
+    std::uint32_t detail;  // the button
+    std::uint32_t root;
+    std::uint32_t event;   // the window
+};
+static_assert(sizeof(DeviceEventHead) == 28);  // within the 32 bytes every event has
+constexpr std::uint16_t kDeviceButtonPress = 4;
+
 // Buttons 4 to 7 are the wheel's turns, not presses.
 bool IsWheel(std::uint8_t button)
 {
@@ -41,6 +71,7 @@ InputBehindBox::InputBehindBox(std::function<void(Kind)> refused) : m_refused(st
     if (x11 == nullptr || x11->connection() == nullptr) return;
     m_protocols = Atom(x11->connection(), "WM_PROTOCOLS");
     m_deleteWindow = Atom(x11->connection(), "WM_DELETE_WINDOW");
+    m_inputOpcode = InputOpcode(x11->connection());
     app->installNativeEventFilter(this);
     m_installed = true;
 }
@@ -82,6 +113,16 @@ bool InputBehindBox::nativeEventFilter(const QByteArray& eventType, void* messag
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
         if (IsWheel(press->detail)) return false;
         window = press->event;
+        break;
+    }
+    case XCB_GE_GENERIC: {
+        // The mouse as the input extension brings it (a real pointer; a sent event
+        // comes as a plain ButtonPress).
+        const auto* device = reinterpret_cast<const DeviceEventHead*>(event);
+        if (m_inputOpcode == 0 || device->extension != m_inputOpcode || device->eventType != kDeviceButtonPress ||
+            IsWheel(static_cast<std::uint8_t>(device->detail)))
+            return false;
+        window = device->event;
         break;
     }
     case XCB_KEY_PRESS:

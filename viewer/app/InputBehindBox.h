@@ -35,5 +35,6 @@ private:
     std::function<void(Kind)> m_refused;
     std::uint32_t m_protocols = 0;     // the atom WM_PROTOCOLS
     std::uint32_t m_deleteWindow = 0;  // the atom WM_DELETE_WINDOW
+    std::uint8_t m_inputOpcode = 0;    // the X input extension's; 0: none
     bool m_installed = false;
 };

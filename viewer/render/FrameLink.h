@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QKeyEvent;
+
 // What the view's rooms below the application shell ask of the main frame: the
 // status text, the progress bar and the abort flags. The frame registers itself
 // when it becomes the process's main window and leaves when it goes; the rooms
@@ -30,6 +32,10 @@ public:
     //! through its router, at once or after the command or work running now. False
     //! when the frame routes no such command (the caller then acts itself).
     virtual bool PressCommand(unsigned /*id*/) { return false; }
+    //! A key of the frame's shortcuts that a widget got as a plain key (its window
+    //! was not the active one: no window manager gave the keyboard back): the frame
+    //! routes its command as PressCommand does. False when the key is none of them.
+    virtual bool PressShortcutKey(const QKeyEvent& /*event*/) { return false; }
     //! The group pane is shown.
     virtual bool GroupPaneVisible() const { return false; }
     //! Shows or hides the group pane and lays the frame out again.

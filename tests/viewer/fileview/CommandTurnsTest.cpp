@@ -485,7 +485,7 @@ namespace {
 // The table: each kind of work the viewer is busy with, each kind of press the
 // display brings meanwhile.
 enum class Work { HostWait, Progress, BusyUiThread, DialogOpening };
-enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close, UndoButton, UndoKey };
+enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close, UndoButton, UndoKey, UndoKeyNoWindowManager };
 // What becomes of the press: carried out once after the command that was busy has
 // returned, or answered at once in words (a box), as closing is during a wait for
 // the host (which closing ends) and during a filter (which it would cut off), or
@@ -511,6 +511,7 @@ protected:
         case PressKind::Close: return displayinput::Close(s_window);
         case PressKind::UndoButton: return displayinput::Click(s_window, s_at);
         case PressKind::UndoKey: return displayinput::Key(s_window, "z", true);
+        case PressKind::UndoKeyNoWindowManager: return displayinput::Key(s_window, "z", true, false);
         }
         return false;
     }
@@ -529,7 +530,8 @@ TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords
         ASSERT_TRUE(host->Created());
     }
     const std::uint64_t scan = SiteFromAbove();
-    const bool undoing = c.press == PressKind::UndoButton || c.press == PressKind::UndoKey;
+    const bool undoing = c.press == PressKind::UndoButton || c.press == PressKind::UndoKey ||
+                         c.press == PressKind::UndoKeyNoWindowManager;
     if (c.press == PressKind::DeleteKey || undoing) SelectThird(scan);
     if (undoing) {
         // A step to undo: the selection deleted (はい).
@@ -666,7 +668,9 @@ INSTANTIATE_TEST_SUITE_P(
         // shows its progress: the button and the key take the press, which is named at
         // its turn.
         TurnCase{Work::Progress, PressKind::UndoButton, Outcome::NamedAtItsTurn, "ProgressUndoButton"},
-        TurnCase{Work::Progress, PressKind::UndoKey, Outcome::NamedAtItsTurn, "ProgressUndoKey"}),
+        TurnCase{Work::Progress, PressKind::UndoKey, Outcome::NamedAtItsTurn, "ProgressUndoKey"},
+        TurnCase{Work::Progress, PressKind::UndoKeyNoWindowManager, Outcome::NamedAtItsTurn,
+                 "ProgressUndoKeyNoWindowManager"}),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 namespace {

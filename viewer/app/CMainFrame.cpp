@@ -172,15 +172,20 @@ bool CMainFrame::OnCreate()
     // Commands pressed while a command, long work of this thread or a modal box ran
     // run once it has ended, one by one.
     LongWorkGuard::SetWorkEndedHook([this] { ScheduleQueuedCommands(); });
-    tessara::ModalScope::SetEndedHook([this] { ScheduleQueuedCommands(); });
+    tessara::ModalScope::SetEndedHook([this] {
+        RestoreTextAfterRefusal();
+        ScheduleQueuedCommands();
+    });
     m_router.SetCommandEndedHook([this] { ScheduleQueuedCommands(); });
     m_workEndedHookSet = true;
     // A click, key or close on this window while a box is open in front of it is
     // refused, as on every desktop: the box comes to the front and the status bar
     // says why nothing happened.
     m_inputBehindBox = std::make_unique<InputBehindBox>([this](InputBehindBox::Kind kind) {
-        SetStatusText(QString::fromUtf8(kind == InputBehindBox::Kind::Close ? InputBehindBox::kCloseRefused
-                                                                             : InputBehindBox::kPressRefused));
+        if (m_refusedText.isEmpty()) m_textBeforeRefusal = m_messagePane->text();
+        m_refusedText = QString::fromUtf8(kind == InputBehindBox::Kind::Close ? InputBehindBox::kCloseRefused
+                                                                               : InputBehindBox::kPressRefused);
+        SetStatusText(m_refusedText);
     });
     // A shortcut's command is asked whether it is enabled when its key comes, not
     // at the last idle update: the UI thread may have been busy since.
@@ -380,6 +385,15 @@ QString CMainFrame::CommandName(unsigned id)
     for (const CommandNameDef& def : kOtherCommandNames)
         if (def.id == id) return QString::fromUtf8(def.name);
     return {};
+}
+
+void CMainFrame::RestoreTextAfterRefusal()
+{
+    // The word on a press refused behind a box goes with the box, unless the
+    // command has said something since.
+    if (m_refusedText.isEmpty()) return;
+    if (m_messagePane != nullptr && m_messagePane->text() == m_refusedText) SetStatusText(m_textBeforeRefusal);
+    m_refusedText.clear();
 }
 
 void CMainFrame::ScheduleQueuedCommands()

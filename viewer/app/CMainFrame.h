@@ -122,6 +122,8 @@ private:
     //! Runs the commands pressed while the viewer was busy; a word in the status bar
     //! naming those that could not run by then.
     void RunQueuedCommands();
+    //! Puts back the status text a refusal behind a box replaced, once the box has gone.
+    void RestoreTextAfterRefusal();
     //! Runs the queue once the event loop has its turn again (one run however
     //! often it is asked before).
     void ScheduleQueuedCommands();
@@ -141,6 +143,8 @@ private:
     bool m_closeTurn = false;  // the close that waited for its turn runs now
     // Clicks, keys and closes on the window behind a box are refused in words.
     std::unique_ptr<InputBehindBox> m_inputBehindBox;
+    QString m_refusedText;        // the refusal shown while a box is open; empty: none
+    QString m_textBeforeRefusal;  // the status text it replaced
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

@@ -902,10 +902,12 @@ TEST_P(CommandTurnsBehindBoxTest, APressBehindAnOpenBoxIsRefusedInWordsAndNotKep
     }
     ASSERT_TRUE(UntilIdle());
     Frame();
+    const std::string statusAfter = m_frame->MessagePane()->text().toStdString();
 
     ASSERT_TRUE(delivered) << "the display took no input" << SeenInOrder();
     EXPECT_EQ(m_watch->Count(front), 1) << SeenInOrder();
     EXPECT_EQ(statusAtBox, refused) << "the press behind the box was dropped without a word";
+    EXPECT_NE(statusAfter, refused) << "the refusal outlived its box";
     EXPECT_EQ(m_watch->Count(kGridDialog), 0) << "グリッド ran after the box" << SeenInOrder();
     EXPECT_EQ(filesAsked, 0) << "開く ran after the box";
     EXPECT_EQ(m_watch->Count(kAskClose), 0) << "the close was kept and asked after the box" << SeenInOrder();

@@ -25,6 +25,7 @@
 #include "platform/ModalScope.h"
 #include "viewer/app/AppLook.h"
 #include "viewer/app/CloseRules.h"
+#include "viewer/app/InputBehindBox.h"
 #include "viewer/grouppane/CGroupPaneDock.h"
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/app/RibbonBar.h"
@@ -180,9 +181,21 @@ bool CMainFrame::OnCreate()
     // Commands pressed while a command, long work of this thread or a modal box ran
     // run once it has ended, one by one.
     LongWorkGuard::SetWorkEndedHook([this] { ScheduleQueuedCommands(); });
-    tessara::ModalScope::SetEndedHook([this] { ScheduleQueuedCommands(); });
+    tessara::ModalScope::SetEndedHook([this] {
+        RestoreTextAfterRefusal();
+        ScheduleQueuedCommands();
+    });
     m_router.SetCommandEndedHook([this] { ScheduleQueuedCommands(); });
     m_workEndedHookSet = true;
+    // A click, key or close on this window while a box is open in front of it is
+    // refused, as on every desktop: the box comes to the front and the status bar
+    // says why nothing happened.
+    m_inputBehindBox = std::make_unique<InputBehindBox>([this](InputBehindBox::Kind kind) {
+        if (m_refusedText.isEmpty()) m_textBeforeRefusal = m_messagePane->text();
+        m_refusedText = QString::fromUtf8(kind == InputBehindBox::Kind::Close ? InputBehindBox::kCloseRefused
+                                                                               : InputBehindBox::kPressRefused);
+        SetStatusText(m_refusedText);
+    });
     // A shortcut's command is asked whether it is enabled when its key comes, not
     // at the last idle update: the UI thread may have been busy since.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -413,6 +426,15 @@ QString CMainFrame::CommandName(unsigned id)
     return {};
 }
 
+void CMainFrame::RestoreTextAfterRefusal()
+{
+    // The word on a press refused behind a box goes with the box, unless the
+    // command has said something since.
+    if (m_refusedText.isEmpty()) return;
+    if (m_messagePane != nullptr && m_messagePane->text() == m_refusedText) SetStatusText(m_textBeforeRefusal);
+    m_refusedText.clear();
+}
+
 void CMainFrame::ScheduleQueuedCommands()
 {
     if (m_queuedRunPosted || m_router.Queued() == 0) return;
@@ -453,7 +475,7 @@ void CMainFrame::UpdateShortcutStates()
 {
     for (QAction* action : actions()) {
         const QVariant id = action->property("commandId");
-        if (id.isValid()) action->setEnabled(m_router.QueryUi(id.toUInt()).enabled);
+        if (id.isValid()) action->setEnabled(m_router.Pressable(id.toUInt(), action->isEnabled()));
     }
 }
 

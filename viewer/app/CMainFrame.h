@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 #include "viewer/app/CloseRules.h"
 #include "viewer/app/CommandRouter.h"
 #include "viewer/app/ProgressAbortState.h"
@@ -19,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class RibbonBar;
+class InputBehindBox;
 
 // The single top-level window: ribbon, status bar with message pane, progress bar
 // and abort button, the docked group pane, and the view in the middle. Commands of
@@ -76,6 +79,7 @@ public:
     bool PressOn(unsigned id, PressAct act) override;
     //! Names in the status bar a press that could not act, and why.
     void TellPressNotRun(unsigned id, PressTurn why) override;
+    bool PressShortcutKey(const QKeyEvent& event) override { return RouteShortcutKey(event); }
     //! The text a command is known by (its ribbon or menu text); empty if none.
     static QString CommandName(unsigned id);
     //! Runs the update-UI handlers of every button (also at idle).
@@ -122,6 +126,8 @@ private:
     //! Runs the commands pressed while the viewer was busy; a word in the status bar
     //! naming those that could not run by then.
     void RunQueuedCommands();
+    //! Puts back the status text a refusal behind a box replaced, once the box has gone.
+    void RestoreTextAfterRefusal();
     //! Runs the queue once the event loop has its turn again (one run however
     //! often it is asked before).
     void ScheduleQueuedCommands();
@@ -139,6 +145,10 @@ private:
     bool m_workEndedHookSet = false;
     bool m_queuedRunPosted = false;
     bool m_closeTurn = false;  // the close that waited for its turn runs now
+    // Clicks, keys and closes on the window behind a box are refused in words.
+    std::unique_ptr<InputBehindBox> m_inputBehindBox;
+    QString m_refusedText;        // the refusal shown while a box is open; empty: none
+    QString m_textBeforeRefusal;  // the status text it replaced
     int m_office2007Style = 0;
     CModelViewerView* m_view = nullptr;
     RibbonBar* m_ribbon = nullptr;

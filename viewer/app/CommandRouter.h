@@ -63,6 +63,11 @@ public:
     void SetCommandEndedHook(std::function<void()> hook) { m_commandEnded = std::move(hook); }
     //! Enabled and checked state of a command's button or menu item.
     CommandUi QueryUi(unsigned id) const;
+    //! Whether a command's button, menu item or key takes presses, given whether it
+    //! takes them now. While the viewer is busy one that takes them keeps doing so,
+    //! whatever the running command changes meanwhile: a press waits for its turn
+    //! and is judged then (RunQueued answers it when it is disabled by then).
+    bool Pressable(unsigned id, bool takesNow) const { return QueryUi(id).enabled || (takesNow && Busy()); }
     //! True when some map has a handler for the id.
     bool Handled(unsigned id) const;
 

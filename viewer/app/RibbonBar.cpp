@@ -504,7 +504,7 @@ void RibbonBar::UpdateCommandUi(const CommandRouter& router)
 {
     for (QAction* action : m_menuItems) {
         const CommandUi ui = router.QueryUi(CommandIdOf(action));
-        action->setEnabled(ui.enabled);
+        action->setEnabled(router.Pressable(CommandIdOf(action), action->isEnabled()));
         action->setChecked(ui.checked);
     }
     for (QToolButton* button : m_buttons) {
@@ -516,7 +516,7 @@ void RibbonBar::UpdateCommandUi(const CommandRouter& router)
             continue;
         }
         const CommandUi ui = router.QueryUi(CommandIdOf(button));
-        button->setEnabled(ui.enabled);
+        button->setEnabled(router.Pressable(CommandIdOf(button), button->isEnabled()));
         button->setChecked(ui.checked);
     }
     m_about->setEnabled(router.QueryUi(RibbonLayout::kAboutId).enabled);

@@ -65,7 +65,8 @@ class RibbonBar : public QWidget {
 public:
     explicit RibbonBar(QWidget* parent = nullptr);
 
-    //! Enables and checks every button and menu item from the router's update-UI answers.
+    //! Enables and checks every button and menu item from the router's update-UI
+    //! answers (while the viewer is busy, one that takes presses keeps them: Pressable).
     void UpdateCommandUi(const CommandRouter& router);
 
     //! The panel buttons of every category in order (menu buttons included), and the tab-row button.

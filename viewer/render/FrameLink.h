@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class QKeyEvent;
+
 // What became of a press at its turn: it ran, its command was disabled, the node
 // it was pressed on is gone, or the picture it was clicked on was replaced by a
 // load (of the host or a model file) since.
@@ -48,6 +50,10 @@ public:
     virtual bool PressOn(unsigned /*id*/, PressAct /*act*/) { return false; }
     //! Tells in the status bar that a press could not act (`why` is not Ran).
     virtual void TellPressNotRun(unsigned /*id*/, PressTurn /*why*/) {}
+    //! A key of the frame's shortcuts that a widget got as a plain key (its window
+    //! was not the active one: no window manager gave the keyboard back): the frame
+    //! routes its command as PressCommand does. False when the key is none of them.
+    virtual bool PressShortcutKey(const QKeyEvent& /*event*/) { return false; }
     //! The group pane is shown.
     virtual bool GroupPaneVisible() const { return false; }
     //! Shows or hides the group pane and lays the frame out again.

@@ -76,6 +76,12 @@ bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (widget == nullptr) return false;
     if (TakesInput(widget) || CommandKey(widget, event)) return false;
+    // A frame shortcut's key read as a plain key (the window not the active one) is
+    // the user's command all the same: it waits for its turn like the shortcut.
+    if (event->type() == QEvent::KeyPress) {
+        FrameLink* frame = FrameLink::Main();
+        if (frame != nullptr && frame->PressShortcutKey(*static_cast<const QKeyEvent*>(event))) return true;
+    }
     // A tool's click on the view (a TIN edit, a measurement) cannot wait for work
     // that holds the view: it is refused in words.
     const auto* view = dynamic_cast<const COpenGLBaseView*>(widget);

@@ -9,7 +9,8 @@ class QWidget;
 // only the widgets marked to take it (the frame's abort button, and the ribbon and
 // the group pane's buttons, whose commands the router queues until the work has
 // ended), the keys a widget marks as commands (the view's Delete, also queued), the
-// shortcuts (also queued) and the modal boxes opened meanwhile (the abort question);
+// shortcuts (also queued, also when their window is not the active one and reads
+// them as plain keys) and the modal boxes opened meanwhile (the abort question);
 // every other click, key or wheel turn is dropped, so nothing it would start waits
 // for the lock this thread holds. A context menu asked for meanwhile is refused in
 // the status bar, and so are a click or key on a widget marked with a refusal text.

@@ -17,6 +17,7 @@
 #include "tests/viewer/app/RibbonClicks.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "viewer/app/CAboutDlg.h"
+#include "viewer/app/InputBehindBox.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/buffers/ViewPickState.h"
 #include "viewer/commands/PointSampling.h"
@@ -489,11 +490,12 @@ namespace {
 // The table: each kind of work the viewer is busy with, each kind of press the
 // display brings meanwhile.
 enum class Work { HostWait, Progress, BusyUiThread, DialogOpening };
-enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close };
+enum class PressKind { RibbonButton, Shortcut, DeleteKey, Close, UndoButton, UndoKey, UndoKeyNoWindowManager };
 // What becomes of the press: carried out once after the command that was busy has
 // returned, or answered at once in words (a box), as closing is during a wait for
-// the host (which closing ends) and during a filter (which it would cut off).
-enum class Outcome { After, AtOnceInWords };
+// the host (which closing ends) and during a filter (which it would cut off), or
+// named in the status bar at its turn when it can no longer run then.
+enum class Outcome { After, AtOnceInWords, NamedAtItsTurn };
 
 struct TurnCase {
     Work work;
@@ -512,6 +514,9 @@ protected:
         case PressKind::Shortcut: return displayinput::Key(s_window, "o", true);
         case PressKind::DeleteKey: return displayinput::Key(s_window, "Delete");
         case PressKind::Close: return displayinput::Close(s_window);
+        case PressKind::UndoButton: return displayinput::Click(s_window, s_at);
+        case PressKind::UndoKey: return displayinput::Key(s_window, "z", true);
+        case PressKind::UndoKeyNoWindowManager: return displayinput::Key(s_window, "z", true, false);
         }
         return false;
     }
@@ -530,8 +535,17 @@ TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords
         ASSERT_TRUE(host->Created());
     }
     const std::uint64_t scan = SiteFromAbove();
-    if (c.press == PressKind::DeleteKey) SelectThird(scan);
-    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), cmd::kSwitchCad);
+    const bool undoing = c.press == PressKind::UndoButton || c.press == PressKind::UndoKey ||
+                         c.press == PressKind::UndoKeyNoWindowManager;
+    if (c.press == PressKind::DeleteKey || undoing) SelectThird(scan);
+    if (undoing) {
+        // A step to undo: the selection deleted (はい).
+        ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+        Key(Qt::Key_Delete);
+        ASSERT_TRUE(UntilIdle());
+        ASSERT_TRUE(CanUndo());
+    }
+    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), undoing ? kUndoButton : cmd::kSwitchCad);
     ASSERT_NE(button, nullptr);
     ribbontest::Reach(*m_frame->Ribbon(), button);
     ASSERT_TRUE(TakeFocus(*m_frame, m_view));
@@ -584,7 +598,12 @@ TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords
         command = kSampleGrid;
         during = std::make_unique<WhenReady>(
             [&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
-            deliverHere);
+            [&] {
+                // The buttons and keys as the idle update shows them while the filter
+                // runs (it has ended the undo history by then).
+                m_frame->UpdateCommandUi();
+                deliverHere();
+            });
         break;
     case Work::BusyUiThread:
         command = cmd::kMakeTin;
@@ -615,8 +634,15 @@ TEST_P(CommandTurnsTableTest, APressDuringWorkRunsOnceAfterItOrIsAnsweredInWords
         ranAfter.push_back(!cadAtReturn);
         EXPECT_TRUE(cadSwitched()) << "CAD表示 was lost, or ran twice";
     }
-    const std::vector<bool> want{c.outcome == Outcome::After};
+    const std::vector<bool> want =
+        c.outcome == Outcome::NamedAtItsTurn ? std::vector<bool>{} : std::vector<bool>{c.outcome == Outcome::After};
     EXPECT_EQ(ranAfter, want) << "(true: once after the command returned; false: while it ran)" << SeenInOrder();
+    if (c.outcome == Outcome::NamedAtItsTurn) {
+        EXPECT_FALSE(CanUndo()) << "the filter ends the undo history";
+        EXPECT_EQ(m_frame->MessagePane()->text().toStdString(),
+                  "処理中に押された「元に戻す」は、処理の終了後に実行できませんでした。")
+            << "元に戻す was lost without a word";
+    }
     if (c.press == PressKind::Close && c.work == Work::Progress) {
         EXPECT_EQ(m_watch->Count(filetexts::kBusy), 1) << SeenInOrder();
     }
@@ -642,7 +668,14 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{Work::DialogOpening, PressKind::RibbonButton, Outcome::After, "DialogRibbon"},
         TurnCase{Work::DialogOpening, PressKind::Shortcut, Outcome::After, "DialogShortcut"},
         TurnCase{Work::DialogOpening, PressKind::DeleteKey, Outcome::After, "DialogDelete"},
-        TurnCase{Work::DialogOpening, PressKind::Close, Outcome::After, "DialogClose"}),
+        TurnCase{Work::DialogOpening, PressKind::Close, Outcome::After, "DialogClose"},
+        // 元に戻す with a step to undo, pressed while a filter (which ends the history)
+        // shows its progress: the button and the key take the press, which is named at
+        // its turn.
+        TurnCase{Work::Progress, PressKind::UndoButton, Outcome::NamedAtItsTurn, "ProgressUndoButton"},
+        TurnCase{Work::Progress, PressKind::UndoKey, Outcome::NamedAtItsTurn, "ProgressUndoKey"},
+        TurnCase{Work::Progress, PressKind::UndoKeyNoWindowManager, Outcome::NamedAtItsTurn,
+                 "ProgressUndoKeyNoWindowManager"}),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1149,6 +1182,101 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
     ExpectOneWindowAtATime();
 }
 
+namespace {
+
+// A command's box in front of the window, and what the user does meanwhile on the
+// window behind it, through the display.
+enum class FrontBox { Question, Result };
+enum class BehindPress { RibbonButton, CheckBox, Shortcut, Close };
+
+struct BehindCase {
+    FrontBox box;
+    BehindPress press;
+    const char* name;
+};
+
+class CommandTurnsBehindBoxTest : public CommandTurnsTest, public ::testing::WithParamInterface<BehindCase> {};
+
+} // namespace
+
+// While a question or result box is open it answers first, as on any desktop: a
+// click on グリッド or on a group's check box, a shortcut or the window manager's
+// close on the window behind it is refused, the status bar says so while the box is
+// still open, and nothing of the press runs then or after the box.
+TEST_P(CommandTurnsBehindBoxTest, APressBehindAnOpenBoxIsRefusedInWordsAndNotKept)
+{
+    if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    const BehindCase c = GetParam();
+    const std::uint64_t scan = SiteFromAbove();
+    if (c.box == FrontBox::Question) SelectThird(scan);
+    m_frame->SetGroupPaneVisible(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+    QTreeWidgetItem* item = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
+    ASSERT_NE(item, nullptr);
+    QToolButton* grid = ribbontest::Button(*m_frame->Ribbon(), kSampleGrid);
+    ASSERT_NE(grid, nullptr);
+    ribbontest::Reach(*m_frame->Ribbon(), grid);
+    // Where the press goes: the window of the button or of the tree's box.
+    QWidget* target = grid;
+    QPoint at = grid->rect().center();
+    if (c.press == BehindPress::CheckBox) {
+        target = Pane().Tree()->viewport();
+        at = grouppanetest::CheckBoxCentre(Pane().Tree(), item);
+    }
+    const unsigned long window = target->window()->winId();
+    at = target->mapTo(target->window(), at);
+    ASSERT_TRUE(TakeFocus(*m_frame, m_view));
+    int filesAsked = 0;
+    TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
+        ++filesAsked;
+        return std::optional<std::string>();
+    };
+    const std::string front = c.box == FrontBox::Question ? deletion::kAskPoints : kTinMade;
+    const std::string refused =
+        c.press == BehindPress::Close ? InputBehindBox::kCloseRefused : InputBehindBox::kPressRefused;
+    m_watch->Answer(deletion::kAskPoints, ModalWatch::Reply::No);
+    bool delivered = false;
+    std::string statusAtBox;
+    m_watch->beforeAnswer = [&](const ModalWatch::Seen& seen) {
+        if (seen.text.rfind(front, 0) != 0 || delivered) return;
+        switch (c.press) {
+        case BehindPress::RibbonButton:
+        case BehindPress::CheckBox: delivered = displayinput::Click(window, at); break;
+        case BehindPress::Shortcut: delivered = displayinput::Key(window, "o", true); break;
+        case BehindPress::Close: delivered = displayinput::Close(window); break;
+        }
+        // Read while the box is still open.
+        QGuiApplication::sync();
+        ProcessEventsUntil([&] { return m_frame->MessagePane()->text().toStdString() == refused; });
+        statusAtBox = m_frame->MessagePane()->text().toStdString();
+    };
+    if (c.box == FrontBox::Question) {
+        Key(Qt::Key_Delete);
+    } else {
+        Route(cmd::kMakeTin);
+    }
+    ASSERT_TRUE(UntilIdle());
+    Frame();
+    const std::string statusAfter = m_frame->MessagePane()->text().toStdString();
+
+    ASSERT_TRUE(delivered) << "the display took no input" << SeenInOrder();
+    EXPECT_EQ(m_watch->Count(front), 1) << SeenInOrder();
+    EXPECT_EQ(statusAtBox, refused) << "the press behind the box was dropped without a word";
+    EXPECT_NE(statusAfter, refused) << "the refusal outlived its box";
+    EXPECT_EQ(m_watch->Count(kGridDialog), 0) << "グリッド ran after the box" << SeenInOrder();
+    EXPECT_EQ(filesAsked, 0) << "開く ran after the box";
+    EXPECT_EQ(m_watch->Count(kAskClose), 0) << "the close was kept and asked after the box" << SeenInOrder();
+    EXPECT_TRUE(m_frame->isVisible());
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        EXPECT_NE(Group(scan)->m_nShowGroup, 0) << "the check box acted";
+    }
+    QTreeWidgetItem* now = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->checkState(0), Qt::Checked);
+    ExpectOneWindowAtATime();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PressedOnWhatItActsOn, CommandTurnsPaneTest,
     ::testing::Values(PaneCase{Work::HostWait, PanePress::MenuDelete, PaneOutcome::OnPressedNode, "HostWaitMenuDelete"},
@@ -1166,3 +1294,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::BusyUiThread, PanePress::MeasureClicksDuringOpen, PaneOutcome::DroppedInWords,
                                "OpenMeasureClicks"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBoxEveryPress, CommandTurnsBehindBoxTest,
+    ::testing::Values(BehindCase{FrontBox::Question, BehindPress::RibbonButton, "QuestionRibbon"},
+                      BehindCase{FrontBox::Question, BehindPress::CheckBox, "QuestionCheckBox"},
+                      BehindCase{FrontBox::Question, BehindPress::Shortcut, "QuestionShortcut"},
+                      BehindCase{FrontBox::Question, BehindPress::Close, "QuestionClose"},
+                      BehindCase{FrontBox::Result, BehindPress::RibbonButton, "ResultRibbon"},
+                      BehindCase{FrontBox::Result, BehindPress::CheckBox, "ResultCheckBox"},
+                      BehindCase{FrontBox::Result, BehindPress::Shortcut, "ResultShortcut"},
+                      BehindCase{FrontBox::Result, BehindPress::Close, "ResultClose"}),
+    [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.name); });

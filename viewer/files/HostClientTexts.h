@@ -22,7 +22,8 @@ inline constexpr const char* kUpdateFailed = "更新ができませんでした\
 inline constexpr const char* kAskTexture = "TINに対してテクスチャを更新します。\n\n実行してよろしいですか？";
 inline constexpr const char* kTextureUpdating = "テクチャ更新中・・・しばらくお待ちください";
 inline constexpr const char* kTextureUpdated = "テクスチャを更新しました";
-inline constexpr const char* kTinDone = "処理を終了しました（TIN生成）";
+// テクスチャ更新 with no TIN in the scene.
+inline constexpr const char* kNoTinToTexture = "テクスチャを貼るTINが存在しません。";
 inline constexpr const char* kAskPointClouds = "ORVANEの3Dビューで開いている点群を取得します\n\n実行してよろしいですか？";
 inline constexpr const char* kAskPointCloudsAdd =
     "ORVANEの3Dビューで開いている点群を取得します(追加登録)\n\n実行してよろしいですか？";

@@ -85,6 +85,13 @@ std::string TemporaryFolderReason(const tessara::SaveFailure& failure, const std
     return reason + "\n" + folder;
 }
 
+std::string UndoStepLostText(const tessara::SaveFailure& failure, const std::string& folder, bool historyHeld)
+{
+    std::string text = "元に戻すためのデータを保存できないため、この処理結果を元に戻すことは出来ません。\n";
+    if (historyHeld) text += "編集履歴の内容も全てクリアされました。\n";
+    return text + TemporaryFolderReason(failure, folder);
+}
+
 std::string SaveFailedText(const std::string& path, const std::string& otherReason)
 {
     const tessara::SaveFailure& failure = tessara::LastSaveFailure();

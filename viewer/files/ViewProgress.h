@@ -64,4 +64,8 @@ std::string SaveFailedText(const std::string& path, const std::string& otherReas
 // written (failure tells why; Kind::None when not known), followed by that folder:
 // the otherReason of SaveFailedText, which names the user's file.
 std::string TemporaryFolderReason(const tessara::SaveFailure& failure, const std::string& folder);
+// The box of a change whose undo snapshot could not be written in the temporary
+// folder: the change cannot be undone (and the steps held before it, historyHeld,
+// are gone), then the folder's fault and the folder, as TemporaryFolderReason says them.
+std::string UndoStepLostText(const tessara::SaveFailure& failure, const std::string& folder, bool historyHeld);
 }  // namespace filetexts

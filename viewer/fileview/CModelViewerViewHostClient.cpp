@@ -62,6 +62,15 @@ private:
     bool m_owner = false;
 };
 
+// Whether the store holds a TIN a picture can lie on: a group's, the view cloud's
+// or the CAD TIN (the TINs a texture update's step saves).
+bool HasTinToTexture(const CModelDataMng& store)
+{
+    for (int i = 0; i < store.GetGroupCount(); ++i)
+        if (const CPCloudMng* g = store.GetGroup(i); g != nullptr && g->GetTriangleCount() > 0) return true;
+    return store.m_viewCloud.GetTriangleCount() > 0 || store.m_cadTin.GetTriangleCount() > 0;
+}
+
 }  // namespace
 
 bool CModelViewerView::ConnectHostPipe(CNamedPipe& pipe, const char* pipeName)
@@ -140,16 +149,20 @@ void CModelViewerView::OnGetHostCad()
     message.SetInt32At(PipeMessage::kCadTextureSwitchesOffset, m_settings.drawHostCad);
     message.SetInt32At(PipeMessage::kCadTextureSwitchesOffset + 4, m_settings.drawHostPart);
     message.SetInt32At(PipeMessage::kCadTextureSwitchesOffset + 8, m_settings.hostMapTexture);
-    if (ExchangeWithHost(pipe, message)) {
-        // A reply path without its terminator is not followed.
-        if (const auto path = PipePathAt(message, PipeMessage::kCadDataPathOffset)) {
-            LoadHostDataFile(*path, message.Int32At(PipeMessage::kCadColourPictureOffset),
-                             message.Int32At(PipeMessage::kCadTexturePictureOffset));
-        }
-        const std::size_t clip = PipeMessage::kClipRectOffset;
-        SetClipRect(message.DoubleAt(clip), message.DoubleAt(clip + 8), message.DoubleAt(clip + 16),
-                    message.DoubleAt(clip + 24));
+    if (!ExchangeWithHost(pipe, message)) {
+        // No answer came: nothing was made, and the status does not say it was.
+        SetMainFrameStatusText(filetexts::kIdle);
+        Tell(kNoAnswer);
+        return;
     }
+    // A reply path without its terminator is not followed.
+    if (const auto path = PipePathAt(message, PipeMessage::kCadDataPathOffset)) {
+        LoadHostDataFile(*path, message.Int32At(PipeMessage::kCadColourPictureOffset),
+                         message.Int32At(PipeMessage::kCadTexturePictureOffset));
+    }
+    const std::size_t clip = PipeMessage::kClipRectOffset;
+    SetClipRect(message.DoubleAt(clip), message.DoubleAt(clip + 8), message.DoubleAt(clip + 16),
+                message.DoubleAt(clip + 24));
     SetMainFrameStatusText(kMadeData);
 }
 
@@ -241,6 +254,21 @@ void CModelViewerView::OnFetchHostTexture()
     HostExchangeScope scope(m_files->hostExchangeRunning);
     if (!scope.Owner()) return;
     if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
+    // Without a TIN the picture would lie on nothing: the host is not asked, and
+    // nothing changes.
+    const auto noTin = [this] {
+        SetMainFrameStatusText(filetexts::kIdle);
+        Tell(kNoTinToTexture);
+    };
+    bool hasTin = false;
+    {
+        std::lock_guard lock(ViewMutex());
+        hasTin = HasTinToTexture(*m_modelStore);
+    }
+    if (!hasTin) {
+        noTin();
+        return;
+    }
     SetMainFrameStatusText(kTextureUpdating);
     CNamedPipe pipe;
     PipeMessage message;
@@ -258,18 +286,29 @@ void CModelViewerView::OnFetchHostTexture()
         return;
     }
     // The step keeps the picture of before; it is taken once the host has answered,
-    // since the host may load data while it prepares the picture.
-    const std::string step =
-        PushUndoSnapshot(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin);
-    KeepPictureForUndo(step);
+    // since the host may load data while it prepares the picture, and only while a
+    // TIN is there to take the new one.
+    std::string failure;
+    {
+        std::lock_guard lock(ViewMutex());
+        hasTin = HasTinToTexture(*m_modelStore);
+        if (hasTin)
+            KeepPictureForUndo(
+                PushUndoSnapshotLocked(fileformat::kGroupTins | fileformat::kViewCloud | fileformat::kCadTin, failure));
+    }
+    if (!failure.empty()) ShowFilesMessage(failure, tessara::MB_OK | tessara::MB_ICONHAND);
+    if (!hasTin) {
+        noTin();
+        return;
+    }
     const double x = message.DoubleAt(PipeMessage::kTextureXOffset);
     const double y = message.DoubleAt(PipeMessage::kTextureYOffset);
     const double width = message.DoubleAt(PipeMessage::kTextureWidthOffset);
     const double height = message.DoubleAt(PipeMessage::kTextureHeightOffset);
     const double angle = message.DoubleAt(PipeMessage::kTextureAngleOffset);
     LoadGeoTexture(image->c_str(), x, y, width, height, angle);
+    // The last word is what was done: a texture update makes no TIN.
     SetMainFrameStatusText(kTextureUpdated);
-    SetMainFrameStatusText(kTinDone);
     // Drawn at once, also when the TIN shows its picture already: the new one is
     // on the texture now.
     m_settings.tinPictureMode = kTinPictureTexture;

@@ -2,7 +2,10 @@
 #include "viewer/render/CModelViewerView.h"
 
 #include "outside/CModelDataMng.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/ScratchFolder.h"
 #include "platform/MessageBox.h"
 #include "viewer/files/FileFormatConstants.h"
 #include "viewer/files/GroupIds.h"
@@ -26,12 +29,15 @@ void DeleteStepFiles(const std::string& snapshot)
 
 std::string CModelViewerView::PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
 {
-    const std::string step = ReserveUndoSnapshotLocked(contentFlags, failure);
+    bool unwritten = false;
+    const std::string step = ReserveUndoSnapshotLocked(contentFlags, failure, unwritten);
     if (!step.empty()) m_files->undo0.Keep(step);
+    if (unwritten) EndUndoHistoryLocked();
     return step;
 }
 
-std::string CModelViewerView::ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure)
+std::string CModelViewerView::ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure,
+                                                        bool& unwritten)
 {
     if (!m_files->undo0.Usable()) {
         // No folder for snapshots: the change goes on, and the user hears once that
@@ -50,16 +56,27 @@ std::string CModelViewerView::ReserveUndoSnapshotLocked(std::uint16_t contentFla
     // A snapshot is complete under its name but not synced: the next start
     // deletes it, so a crash loses nothing the disk would have kept.
     CollectSceneState();
+    tessara::ResetLastSaveFailure();
     const ModelFile::SaveResult written =
         ModelFile::Save(*name, *m_modelStore, m_files->scene, contentFlags, ModelFile::Durability::Scratch);
     if (written == ModelFile::SaveResult::Ok) return *name;
     // A failed save frees its slot again, so the next push does not reuse a
     // name whose file was never written.
     m_files->undo0.Forget(*name);
-    if (written == ModelFile::SaveResult::NoSpace) failure = filetexts::kNoDiskSpace;
-    if (!failure.empty()) failure += "\n";
-    failure += filetexts::kSaveFailed;
+    unwritten = true;
+    const std::string folder = m_files->scratch ? m_files->scratch->Parent() : tessara::TempFolder();
+    const tessara::SaveFailure why = tessara::LastSaveFailure();
+    tessara::Log("undo snapshot %s not written%s", name->c_str(), tessara::SaveFailureNote(why).c_str());
+    failure = filetexts::UndoStepLostText(why, folder, !m_files->undo0.Empty());
     return {};
+}
+
+void CModelViewerView::EndUndoHistoryLocked()
+{
+    // 元に戻す undoes the last change and only it: a change it cannot undo ends
+    // the history, as the commands that cannot be undone do.
+    ClearUndoFiles(0);
+    ClearUndoFiles(1);
 }
 
 std::string CModelViewerView::PushUndoSnapshot(std::uint16_t contentFlags)
@@ -103,11 +120,16 @@ CModelViewerView::ConfirmedAct CModelViewerView::ActOnConfirmed(const ConfirmedS
         if (hasWork && !hasWork()) return ConfirmedAct::NothingChanged;
         // The step is kept, and a full list loses its oldest, only once the command
         // has changed something; otherwise the history stays as it was.
-        const std::string step = contentFlags != 0 ? ReserveUndoSnapshotLocked(contentFlags, failure) : std::string();
+        bool unwritten = false;
+        const std::string step =
+            contentFlags != 0 ? ReserveUndoSnapshotLocked(contentFlags, failure, unwritten) : std::string();
         if (act(step)) {
             if (!step.empty()) m_files->undo0.Keep(step);
+            if (unwritten) EndUndoHistoryLocked();
         } else {
             DropUndoStep(step);
+            // Nothing changed, so nothing was lost: the history stays, unsaid.
+            if (unwritten) failure.clear();
             result = ConfirmedAct::NothingChanged;
         }
     }

@@ -404,12 +404,16 @@ public:
     struct ViewFilesState& FilesState() { return *m_files; }
 
 private:
-    // The snapshot with the view mutex already held; failure gets the text to show.
+    // The snapshot with the view mutex already held, before a change; failure gets
+    // the text to show. A snapshot that could not be written ends the history.
     std::string PushUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
     // The same snapshot, listed as the newest step but not yet kept: a full list
     // keeps its oldest step until UndoList::Keep, and DropUndoStep leaves the
-    // history as it was.
-    std::string ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure);
+    // history as it was. A snapshot that could not be written sets unwritten and
+    // failure (the box naming the temporary folder and why): once the change is
+    // made, EndUndoHistoryLocked.
+    std::string ReserveUndoSnapshotLocked(std::uint16_t contentFlags, std::string& failure, bool& unwritten);
+    void EndUndoHistoryLocked();
     //! Puts an undo step's snapshot back over the scene, with the view mutex held
     //! and the user's display settings kept: 1 when read whole; otherwise the scene
     //! is unchanged.

@@ -522,7 +522,8 @@ TEST_F(EditRibbonTest, WithoutAHostEachExchangeButtonEndsWithItsOwnAnswer)
     const QRect placed = m_frame->geometry();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        Load(SlopePoints());
+        // A TIN on the eastern group, for the texture to lie on.
+        Load(SlopePoints() + "v 8 0 4\nv 9 0 4.5\nv 8 1 4\nt 0 1 2\n");
         for (int answer : row.answers)
             m_boxes->QueueAnswer(answer);
         (*m_dialogs)->AcceptAs<VurTinToElmDlg>();

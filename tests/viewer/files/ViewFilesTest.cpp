@@ -2,6 +2,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "outside/CNamedPipe.h"
+#include "platform/ScratchFolder.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "viewer/files/PipeMessage.h"
 #include "viewer/files/PipePaths.h"
@@ -325,6 +326,24 @@ TEST_F(ViewFilesTest, AHostThatNeverAnswersEndsAtTheLimitWhileTheWindowPaints)
     EXPECT_EQ(Groups(), 0);
 }
 
+// CAD取得 that the host accepts and never answers made nothing, and says the host
+// did not answer instead of reporting the data made.
+TEST_F(ViewFilesTest, ACadRequestTheHostNeverAnswersSaysSoAndMakesNothing)
+{
+    SilentHost host;
+    ASSERT_TRUE(host.Created());
+    m_view->FilesState().hostReplyLimit = std::chrono::milliseconds(300);
+    ScriptedBoxes().Clear();
+    ScriptedBoxes().QueueAnswer(tessara::IDYES);
+    m_view->OnGetHostCad();
+    EXPECT_EQ(host.Requests(), 1);
+    const auto shown = ScriptedBoxes().ShownBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "ORVANEが応答しません。\nORVANEが起動しているかご確認下さい。");
+    EXPECT_EQ(m_view->LastStatusText(), "準備完了");
+    EXPECT_EQ(Groups(), 0);
+}
+
 TEST_F(ViewFilesTest, AbortOrAClosingWindowEndsTheWaitForTheHost)
 {
     for (const bool closing : {false, true}) {
@@ -354,7 +373,9 @@ TEST_F(ViewFilesTest, FailedSnapshotSaveIsToldAndFreesItsName)
     ProcessEventsUntil([] { return ScriptedBoxes().Count() > 0; }, 60000);
     const auto shown = ScriptedBoxes().ShownBoxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "ファイルの保存に失敗しました。");
+    EXPECT_EQ(shown[0].text, "元に戻すためのデータを保存できないため、この処理結果を元に戻すことは出来ません。\n"
+                             "一時フォルダに書き込めませんでした。\n" +
+                                 m_view->FilesState().scratch->Parent());
     EXPECT_FALSE(m_view->CanUndo()) << "the unwritten name is not kept";
     EXPECT_EQ(Groups(), 2) << "the load itself goes on";
     std::filesystem::remove_all(slot);
@@ -397,6 +418,7 @@ TEST_F(ViewFilesTest, BusyViewRefusesHostCommandsOverThePipe)
 // is reported.
 TEST_F(ViewFilesTest, TextureRequestWithoutAHostLeavesTheFacesAsTheyWere)
 {
+    ASSERT_EQ(m_view->LoadHostDataFile(HostFile("tin.dat", {10, 25, 0, 0}), 0, 0), 1);
     m_view->Settings().tinPictureMode = 1;
     const std::size_t steps = m_view->FilesState().undo0.Size();
     ScriptedBoxes().Clear();
@@ -434,6 +456,7 @@ TEST_F(ViewFilesTest, WindowPlacementComesFromTheHost)
 
 TEST_F(ViewFilesTest, TextureAnswerSetsThePlacementAndTextureMode)
 {
+    ASSERT_EQ(m_view->LoadHostDataFile(HostFile("tin.dat", {10, 25, 0, 0}), 0, 0), 1);
     std::ofstream(m_dir.Path("texture.bmp")) << "BM";
     FakeHost host(m_dir.Path(""), 1);
     ScriptedBoxes().Clear();
@@ -442,7 +465,7 @@ TEST_F(ViewFilesTest, TextureAnswerSetsThePlacementAndTextureMode)
     EXPECT_EQ(ScriptedBoxes().Count(), 1u) << "only the question, no failure box";
     EXPECT_EQ(m_view->FilesState().scene.texturePlacement[2], 100.0);
     EXPECT_EQ(m_view->Settings().tinPictureMode, 3);
-    EXPECT_EQ(m_view->LastStatusText(), "処理を終了しました（TIN生成）");
+    EXPECT_EQ(m_view->LastStatusText(), "テクスチャを更新しました") << "a texture update makes no TIN";
 }
 
 // Command 0: the host's figures are loaded and its clip rectangle kept in model

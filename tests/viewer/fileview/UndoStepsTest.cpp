@@ -313,3 +313,49 @@ TEST_F(UndoStepsTest, ATextureFromTheHostIsDrawnAtOnce)
     EXPECT_EQ(shown.pixel(where), fresh.pixel(where)) << "the old picture is still drawn";
     EXPECT_EQ(m_view->Settings().tinPictureMode, 3);
 }
+
+// テクスチャ更新 in a scene without a TIN: the box says there is none, nothing is
+// changed and no step is kept. With no step held 元に戻す stays off; with a
+// deletion before it, 元に戻す still undoes that deletion.
+TEST_F(UndoStepsTest, ATextureUpdateWithoutATinSaysSoAndKeepsNoStep)
+{
+    SendHostFile("--points 400");
+    const std::uint64_t scan = m_view->ModelStore().GetGroupCount() == 1
+                                   ? grouptree::GroupId(*m_view->ModelStore().GetGroup(0))
+                                   : 0;
+    ASSERT_NE(scan, 0u);
+    ASSERT_TRUE(Route(cmd::kShowUp));
+    Frame();
+    const auto placement = m_view->FilesState().scene.texturePlacement;
+    const int pictureMode = m_view->Settings().tinPictureMode;
+    for (const bool deletedBefore : {false, true}) {
+        SCOPED_TRACE(deletedBefore ? "after a deletion" : "no step held");
+        const int kept = Group(scan)->GetCloudPointSize();
+        if (deletedBefore) {
+            const Box b = BoxOf(*Group(scan));
+            SelectRectangle(b.x0 - 1, b.y0 - 1, b.x0 + (b.x1 - b.x0) / 3, b.y1 + 1, b.z);
+            DeleteSelectedPoints();
+            ASSERT_LT(Group(scan)->GetCloudPointSize(), kept);
+        }
+        ASSERT_EQ(CanUndo(), deletedBefore);
+        const std::size_t steps = m_view->FilesState().undo0.Size();
+        m_boxes->Clear();
+        FetchDarkTexture();
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<std::string> boxes;
+        for (const auto& shown : m_boxes->ShownBoxes()) boxes.push_back(shown.text);
+        EXPECT_EQ(boxes, (std::vector<std::string>{"TINに対してテクスチャを更新します。\n\n実行してよろしいですか？",
+                                                   "テクスチャを貼るTINが存在しません。"}));
+        EXPECT_EQ(m_view->LastStatusText(), "準備完了");
+        EXPECT_EQ(m_view->FilesState().undo0.Size(), steps) << "no step for a change not made";
+        EXPECT_EQ(CanUndo(), deletedBefore);
+        EXPECT_EQ(m_view->BuffersState().texture, nullptr);
+        EXPECT_EQ(m_view->FilesState().scene.texturePlacement, placement);
+        EXPECT_EQ(m_view->Settings().tinPictureMode, pictureMode);
+        if (deletedBefore) {
+            ASSERT_TRUE(Undo());
+            EXPECT_EQ(Group(scan)->GetCloudPointSize(), kept) << "元に戻す undid the deletion";
+            EXPECT_FALSE(CanUndo());
+        }
+    }
+}

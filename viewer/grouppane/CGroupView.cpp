@@ -930,6 +930,10 @@ PressTurn CGroupView::RunOnNode(unsigned id, const std::optional<NodeKey>& key)
         return PressTurn::Disabled;
     if (!NodeStillThere(*key))
         return PressTurn::TargetGone;
+    // The pane shows the node the command acts on: another may have been selected
+    // while the press waited, and the command's question speaks of the selected group.
+    if (SelectedKey() != key)
+        SelectNode(*key);
     switch (id) {
     case grouppane::kGroupDelete: OnGroupDelete(*key); break;
     case grouppane::kGroupCopy: OnGroupCopy(*key); break;

@@ -964,9 +964,13 @@ void CommandTurnsPaneTest::PressedOnRow(const PaneCase& c)
     ASSERT_GT(before.otherPoints, 0);
 
     std::string dialogName;  // the name the rename or property dialog showed
-    const auto typeName = [&](const ModalWatch::Seen&) {
+    // The node the pane showed selected while the command's box or dialog was open.
+    std::optional<grouptree::NodeKey> selectedAtBox;
+    const auto typeName = [&](const ModalWatch::Seen& seen) {
+        if (seen.text == grouppane::kDeleteQuestion && !selectedAtBox) selectedAtBox = Pane().SelectedKey();
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) return;
+        if (!selectedAtBox) selectedAtBox = Pane().SelectedKey();
         for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
             if (dialogName.empty() && !edit->text().isEmpty()) {
                 dialogName = edit->text().toStdString();
@@ -1019,6 +1023,11 @@ void CommandTurnsPaneTest::PressedOnRow(const PaneCase& c)
     EXPECT_EQ(after.otherColour, before.otherColour);
     EXPECT_EQ(after.otherCopies, 0);
     const std::string status = m_frame->MessagePane()->text().toStdString();
+    if (c.press != PanePress::NodeColour && c.press != PanePress::MenuCopy) {
+        // The question or dialog came with the node it acts on selected, not the one
+        // the user clicked meanwhile.
+        EXPECT_EQ(selectedAtBox, (grouptree::NodeKey{NodeKind::Group, scan, 0})) << SeenInOrder();
+    }
     switch (c.press) {
     case PanePress::MenuDelete:
         EXPECT_EQ(after.scanPoints, 0) << "削除 did not delete the node it was chosen on" << SeenInOrder();

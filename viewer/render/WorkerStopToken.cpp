@@ -9,9 +9,17 @@ void WorkerStopToken::RequestStop()
         std::lock_guard lock(m_mutex);
         m_stop.store(true, std::memory_order_release);
         interrupt = m_interrupt;
+        if (interrupt) ++m_interrupting;
     }
     m_wake.notify_all();
-    if (interrupt) interrupt();
+    if (!interrupt) return;
+    // Runs outside the lock: it may take locks of its own that the worker holds.
+    interrupt();
+    {
+        std::lock_guard lock(m_mutex);
+        --m_interrupting;
+    }
+    m_wake.notify_all();
 }
 
 void WorkerStopToken::WaitForStop()
@@ -28,13 +36,15 @@ bool WorkerStopToken::WaitForStopFor(std::chrono::milliseconds timeout)
 
 void WorkerStopToken::SetInterrupt(std::function<void()> interrupt)
 {
-    bool runNow = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_interrupt = std::move(interrupt);
-        runNow = StopRequested() && m_interrupt;
-    }
-    if (runNow) m_interrupt();
+    std::unique_lock lock(m_mutex);
+    // What the old interrupt reaches (the worker's pipe, on its stack) may go as
+    // soon as this returns: an interrupt a stop is running now ends first.
+    m_wake.wait(lock, [this] { return m_interrupting == 0; });
+    m_interrupt = std::move(interrupt);
+    if (!StopRequested() || !m_interrupt) return;
+    const std::function<void()> now = m_interrupt;
+    lock.unlock();
+    now();
 }
 
 void WorkerStopToken::Reset()

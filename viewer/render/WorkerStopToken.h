@@ -19,7 +19,8 @@ public:
     //! Blocks up to timeout; true when the stop was requested.
     bool WaitForStopFor(std::chrono::milliseconds timeout);
     //! The worker's interrupt for blocking calls; runs at once when the stop was
-    //! requested already. An empty function removes it.
+    //! requested already. An empty function removes it. Waits for an interrupt a
+    //! stop is running, so once it returns the old one no longer runs.
     void SetInterrupt(std::function<void()> interrupt);
     //! Clears the flag for a new worker run.
     void Reset();
@@ -29,4 +30,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::function<void()> m_interrupt;
+    int m_interrupting = 0;  // stops running m_interrupt outside the lock
 };

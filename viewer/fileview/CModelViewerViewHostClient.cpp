@@ -253,18 +253,22 @@ void CModelViewerView::OnFetchHostTexture()
 {
     HostExchangeScope scope(m_files->hostExchangeRunning);
     if (!scope.Owner()) return;
-    if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
-    // Without a TIN the picture would lie on nothing: the host is not asked, and
-    // nothing changes.
+    // Without a TIN the picture would lie on nothing: the user and the host are not
+    // asked, and nothing changes. A TIN gone while the question was open is told so.
     const auto noTin = [this] {
         SetMainFrameStatusText(filetexts::kIdle);
         Tell(kNoTinToTexture);
     };
-    bool hasTin = false;
-    {
+    const auto tinThere = [this] {
         std::lock_guard lock(ViewMutex());
-        hasTin = HasTinToTexture(*m_modelStore);
+        return HasTinToTexture(*m_modelStore);
+    };
+    if (!tinThere()) {
+        noTin();
+        return;
     }
+    if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
+    bool hasTin = tinThere();
     if (!hasTin) {
         noTin();
         return;

@@ -344,8 +344,7 @@ TEST_F(UndoStepsTest, ATextureUpdateWithoutATinSaysSoAndKeepsNoStep)
         ASSERT_FALSE(HasFatalFailure());
         std::vector<std::string> boxes;
         for (const auto& shown : m_boxes->ShownBoxes()) boxes.push_back(shown.text);
-        EXPECT_EQ(boxes, (std::vector<std::string>{"TINに対してテクスチャを更新します。\n\n実行してよろしいですか？",
-                                                   "テクスチャを貼るTINが存在しません。"}));
+        EXPECT_EQ(boxes, std::vector<std::string>{"テクスチャを貼るTINが存在しません。"}) << "nothing to ask about";
         EXPECT_EQ(m_view->LastStatusText(), "準備完了");
         EXPECT_EQ(m_view->FilesState().undo0.Size(), steps) << "no step for a change not made";
         EXPECT_EQ(CanUndo(), deletedBefore);

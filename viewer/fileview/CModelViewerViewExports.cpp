@@ -189,10 +189,9 @@ void CModelViewerView::OnFileOpen()
     m_fileRefused = false;
     const int loaded = LoadModelArchive(*chosen);
     m_fileConfirmed.reset();
-    // Clicks and presses made while the model loaded (the UI thread read none) go
-    // first to the picture and the pane they were made on: the view's clicks, on
-    // a scene replaced since, are dropped in words; the pane's commands keep their
-    // node and wait their turn.
+    // Clicks made while the new scene was put in place go to the picture they were
+    // made on before it counts as shown: on a scene replaced since, they are dropped
+    // in words (the load delivered those made while it read the file).
     QGuiApplication::sync();
     m_sceneSeen = m_files->sceneLoads.load(std::memory_order_acquire);
     if (m_fileRefused) {

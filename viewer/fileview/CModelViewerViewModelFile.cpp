@@ -12,6 +12,7 @@
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -87,6 +88,10 @@ int CModelViewerView::LoadModelArchive(const std::string& path)
         tessara::Log("model file %s not opened: %s", path.c_str(), ModelFile::LoadFailureReason(read, loaded).c_str());
         return 0;
     }
+    // Clicks and presses made while the file was read (the UI thread read none) go
+    // to the pane and the picture they were made on, before the scene and its tree
+    // are replaced: the pane's commands keep their node and wait their turn.
+    QGuiApplication::sync();
     {
         std::lock_guard lock(ViewMutex());
         if (!FileCommandStillConfirmedLocked()) return 0;

@@ -684,10 +684,12 @@ namespace {
 // viewer waits for the host or shows a filter's progress.
 enum class PanePress {
     DeleteDialogOk, ColourButton, CheckBox,
+    // Keys typed in the group tree: Ctrl alone (of a shortcut) and an arrow.
+    KeysInTree,
     // A press acts on what it was pressed on: the pane's commands chosen on one node
     // (another selected before their turn), the view's tool clicks.
     MenuDelete, MenuRename, MenuProperty, MenuCopy, NodeColour, MenuDeleteTwice,
-    FaceClick, VertexClick, EdgeClick, MeasureClicksDuringOpen
+    FaceClick, VertexClick, EdgeClick, MeasureClicksDuringOpen, ColourDuringOpen
 };
 // NothingToPress: the filter takes its groups out of the tree while it works, so the
 // info panel shows none and its グループ色 is disabled.
@@ -780,6 +782,10 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
         });
         m_previousColours = ColorDialogService::Set(m_colours);
         break;
+    case PanePress::KeysInTree:
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+        target = Pane().Tree();
+        break;
     case PanePress::CheckBox:
         ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
         box = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
@@ -797,7 +803,17 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
     Qt::CheckState boxAtPress = Qt::Checked;
     bool targetEnabledAtPress = false;
     std::string statusAtPress;
+    std::string statusAtCtrl;
     const auto click = [&] {
+        if (c.press == PanePress::KeysInTree) {
+            QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+            statusAtCtrl = m_frame->MessagePane()->text().toStdString();
+            QTest::keyRelease(target, Qt::Key_Control);
+            QTest::keyClick(target, Qt::Key_Down);
+            statusAtPress = m_frame->MessagePane()->text().toStdString();
+            shownAtPress = shown();
+            return;
+        }
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();  // a box's change is handled once its click is over
         shownAtPress = shown();
@@ -827,7 +843,11 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
 
     ASSERT_TRUE(during->Done()) << "the press never came during the work";
     EXPECT_TRUE(shownAtPress) << "the press acted while the work ran";
-    if (c.press == PanePress::CheckBox) {
+    if (c.press == PanePress::KeysInTree) {
+        // The Ctrl of a shortcut is no press of its own: the tree says nothing of it.
+        EXPECT_NE(statusAtCtrl, grouppane::kTreeRefused);
+        EXPECT_EQ(statusAtPress, grouppane::kTreeRefused);
+    } else if (c.press == PanePress::CheckBox) {
         QTreeWidgetItem* now = Pane().ItemOf({grouptree::NodeKind::Group, scan, 0});
         ASSERT_NE(now, nullptr);
         if (c.outcome == PaneOutcome::After) {
@@ -856,7 +876,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::HostWait, PanePress::ColourButton, PaneOutcome::After, "HostWaitColourButton"},
                       PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::NothingToPress, "ProgressColourButton"},
                       PaneCase{Work::HostWait, PanePress::CheckBox, PaneOutcome::After, "HostWaitCheckBox"},
-                      PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"}),
+                      PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"},
+                      PaneCase{Work::Progress, PanePress::KeysInTree, PaneOutcome::RefusedInWords, "ProgressKeysInTree"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 // ---- A press acts on what it was pressed on ----
@@ -1069,6 +1090,39 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         ASSERT_TRUE(host->Created());
     }
     const std::uint64_t scan = SiteFromAbove();
+    if (c.press == PanePress::ColourDuringOpen) {
+        // グループ色 clicked on the scan's panel while 開く reads a model to put in
+        // its stead: the press keeps its node, gone by its turn, and says so.
+        if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+        m_frame->SetGroupPaneVisible(true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
+        Frame();
+        SelectGroupNode(scan);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().InfoPanel()->ColourEnabled(); }));
+        QWidget* button = Pane().InfoPanel()->findChild<QPushButton*>("groupColour");
+        ASSERT_NE(button, nullptr);
+        const QPoint at = button->mapTo(m_frame.get(), button->rect().center());
+        int coloursAsked = 0;
+        m_colours = std::make_shared<ColourAnswer>([&]() -> std::optional<COLORREF> {
+            ++coloursAsked;
+            return std::nullopt;
+        });
+        m_previousColours = ColorDialogService::Set(m_colours);
+        const fs::path model = m_work / "site.tpf";
+        fs::copy_file(kSiteModel, model, fs::copy_options::overwrite_existing);
+        bool delivered = false;
+        TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
+            delivered = displayinput::Click(m_frame->winId(), at);
+            return std::optional<std::string>(model.string());
+        };
+        Route(kFileOpen);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(delivered) << "the display took no click";
+        EXPECT_EQ(coloursAsked, 0) << "the colour was asked for a node of the model opened after the press";
+        EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), PressNotRun(kNodeGone, "グループ色")) << SeenInOrder();
+        return;
+    }
     if (c.press == PanePress::MeasureClicksDuringOpen) {
         if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
         ASSERT_TRUE(Route(cmd::kToolDistance));
@@ -1301,7 +1355,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::Progress, PanePress::VertexClick, PaneOutcome::RefusedInWords, "ProgressVertexClick"},
                       PaneCase{Work::Progress, PanePress::EdgeClick, PaneOutcome::RefusedInWords, "ProgressEdgeClick"},
                       PaneCase{Work::BusyUiThread, PanePress::MeasureClicksDuringOpen, PaneOutcome::DroppedInWords,
-                               "OpenMeasureClicks"}),
+                               "OpenMeasureClicks"},
+                      PaneCase{Work::BusyUiThread, PanePress::ColourDuringOpen, PaneOutcome::NodeGoneNamed,
+                               "OpenNodeColour"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

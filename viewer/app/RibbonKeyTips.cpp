@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "viewer/app/RibbonBar.h"
+#include "viewer/render/ModifierKeys.h"
 #include "viewer/app/RibbonKeyMark.h"
 
 namespace {
@@ -30,12 +31,6 @@ char LetterOf(const QKeyEvent* key)
     if (k >= Qt::Key_0 && k <= Qt::Key_9)
         return static_cast<char>('0' + (k - Qt::Key_0));
     return 0;
-}
-
-bool IsModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_AltGr ||
-           key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
 // Alt alone: no other modifier held with it.

@@ -268,8 +268,7 @@ void CModelViewerView::OnFetchHostTexture()
         return;
     }
     if (Ask(kAskTexture, tessara::MB_ICONINFORMATION) != tessara::IDYES) return;
-    bool hasTin = tinThere();
-    if (!hasTin) {
+    if (!tinThere()) {
         noTin();
         return;
     }
@@ -293,6 +292,7 @@ void CModelViewerView::OnFetchHostTexture()
     // since the host may load data while it prepares the picture, and only while a
     // TIN is there to take the new one.
     std::string failure;
+    bool hasTin = false;
     {
         std::lock_guard lock(ViewMutex());
         hasTin = HasTinToTexture(*m_modelStore);

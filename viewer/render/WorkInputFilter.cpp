@@ -2,6 +2,7 @@
 
 #include "viewer/render/COpenGLBaseView.h"
 #include "viewer/render/FrameLink.h"
+#include "viewer/render/ModifierKeys.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,25 +42,11 @@ bool IsUserInput(QEvent::Type type)
 
 // A modifier pressed alone (the Ctrl of Ctrl+Z) is no press of its own: the
 // shortcut it starts is taken, or refused, for itself.
-bool IsModifierKey(const QEvent* event)
+bool IsLoneModifier(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return false;
-    switch (static_cast<const QKeyEvent*>(event)->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return IsModifierKey(key) || key == Qt::Key_Alt;
 }
 
 }  // namespace
@@ -113,7 +100,7 @@ bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
     } else if (view != nullptr && event->type() == QEvent::MouseButtonPress &&
                static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && view->ToolClickCommand() != 0) {
         if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(view->ToolClickCommand(), PressTurn::Refused);
-    } else if (event->type() == QEvent::MouseButtonPress || (event->type() == QEvent::KeyPress && !IsModifierKey(event))) {
+    } else if (event->type() == QEvent::MouseButtonPress || (event->type() == QEvent::KeyPress && !IsLoneModifier(event))) {
         for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
             const QVariant refused = w->property(kRefusedText);
             if (!refused.isValid()) continue;

@@ -190,10 +190,11 @@ void CModelViewerView::OnFileOpen()
     const int loaded = LoadModelArchive(*chosen);
     m_fileConfirmed.reset();
     // Clicks made while the new scene was put in place go to the picture they were
-    // made on before it counts as shown: on a scene replaced since, they are dropped
-    // in words (the load delivered those made while it read the file).
+    // made on: on a scene replaced since, they are dropped in words (the load
+    // delivered those made while it read the file). The new scene counts as seen
+    // once a frame of it is on screen.
     QGuiApplication::sync();
-    m_sceneSeen = m_files->sceneLoads.load(std::memory_order_acquire);
+    if (loaded) ShowLoadedScene();
     if (m_fileRefused) {
         m_fileRefused = false;
         m_files->currentFileName = keptFileName;

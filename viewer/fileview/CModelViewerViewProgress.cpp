@@ -7,6 +7,9 @@
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/FrameLink.h"
+#include "viewer/render/ShellHooks.h"
+#include <QGuiApplication>
+#include <QWindow>
 
 
 #include <algorithm>
@@ -102,8 +105,7 @@ std::intptr_t CModelViewerView::OnLoadProgress(std::uintptr_t done, std::intptr_
 std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_t)
 {
     m_files->busy.store(0, std::memory_order_release);
-    // The user sees the loaded scene from here on: clicks made from now act on it.
-    m_sceneSeen = m_files->sceneLoads.load(std::memory_order_acquire);
+    ShowLoadedScene();
     ApplyLoadSwitches();
     if (const auto text = ViewProgress::LoadFinishedText(static_cast<std::intptr_t>(code)))
         SetMainFrameStatusText(*text);
@@ -116,6 +118,46 @@ std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_
     InvalidateLegends();
     InvalidateScene();
     return 0;
+}
+
+void CModelViewerView::ShowLoadedScene()
+{
+    const QWindow* window = this->window()->windowHandle();
+    if (!isVisible() || window == nullptr || !window->isExposed()) {
+        // Nothing is on screen to be clicked: the loaded scene is what a click meets.
+        MarkSceneSeen(m_files->sceneLoads.load(std::memory_order_acquire));
+        return;
+    }
+    InvalidateScene();
+}
+
+void CModelViewerView::SceneFrameDrawn()
+{
+    const std::uint64_t drawn = m_files->sceneLoads.load(std::memory_order_acquire);
+    if (drawn <= m_sceneSeen || drawn == m_sceneSeenPosted) return;
+    m_sceneSeenPosted = drawn;
+    // The frame reaches the screen when the window is flushed after this paint. A
+    // click the display holds from before was made on the picture before: it is
+    // delivered first, and meets the scene as not yet seen.
+    QMetaObject::invokeMethod(
+        this,
+        [this, drawn] {
+            QGuiApplication::sync();
+            MarkSceneSeen(drawn);
+        },
+        Qt::QueuedConnection);
+}
+
+void CModelViewerView::MarkSceneSeen(std::uint64_t drawn)
+{
+    if (m_sceneSeenPosted == drawn) m_sceneSeenPosted = 0;
+    if (drawn <= m_sceneSeen) return;
+    // The user sees the loaded scene from here on: clicks made from now act on it.
+    m_sceneSeen = drawn;
+    if (const auto& seen = ShellHooks::Instance().sceneSeen) seen();
+    // A click dropped for the load once its own text was shown is told last.
+    if (const unsigned dropped = std::exchange(m_clickDroppedBeforeLoadTold, 0); dropped != 0)
+        if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(dropped, PressTurn::SceneReplaced);
 }
 
 std::intptr_t CModelViewerView::OnLandXmlLoadFinished(std::uintptr_t code, std::intptr_t)

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -192,6 +193,7 @@ QString CGroupInfoDlg::NameText() const { return m_name->FullText(); }
 QString CGroupInfoDlg::RemarkText() const { return m_remark->FullText(); }
 QString CGroupInfoDlg::ElementText() const { return m_element->FullText(); }
 bool CGroupInfoDlg::ColourEnabled() const { return m_colour->isEnabled(); }
+QWidget* CGroupInfoDlg::ColourButton() const { return m_colour; }
 
 QIcon CGroupView::ImageOf(int image) const
 {
@@ -226,7 +228,8 @@ CGroupView::CGroupView(ViewFinder activeView, QWidget* parent) : QWidget(parent)
     // Its boxes start commands that long work holding the view cannot take.
     m_tree->setProperty(WorkInputFilter::kRefusedText, QString::fromUtf8(grouppane::kTreeRefused));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
-    connect(m_info, &CGroupInfoDlg::ColourPressed, this, [this] { Press(grouppane::kGroupColour); });
+    connect(m_info, &CGroupInfoDlg::ColourPressed, this, [this] { PressColour(); });
+    m_info->ColourButton()->installEventFilter(this);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(m_tree->viewport()->mapToGlobal(pos)); });
@@ -240,6 +243,7 @@ CGroupView::~CGroupView()
     if (m_hooksInstalled) {
         ShellHooks::Instance().refreshGroupTree = nullptr;
         ShellHooks::Instance().removeGroupTreeItems = nullptr;
+        ShellHooks::Instance().sceneSeen = nullptr;
     }
 }
 
@@ -256,6 +260,8 @@ void CGroupView::InstallHooks()
             if (view->ViewMutex().HeldByThisThread())
                 RemoveGroupTreeItems(view->ModelStore(), groups);
     };
+    // The panel on screen now shows the selected node, whatever it showed before.
+    ShellHooks::Instance().sceneSeen = [this] { m_panelSeenKey = SelectedKey(); };
 }
 
 void CGroupView::RebuildLocked(CModelViewerView& view)
@@ -489,6 +495,7 @@ void CGroupView::SelectNode(const NodeKey& key)
 void CGroupView::OnTreeSelChanged()
 {
     const std::optional<NodeKey> key = SelectedKey();
+    if (SceneSeen()) m_panelSeenKey = key;
     CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
     if (!key || view == nullptr ||
         (key->kind != NodeKind::Group && key->kind != NodeKind::GroupPoints && key->kind != NodeKind::GroupTin)) {
@@ -884,16 +891,50 @@ void CGroupView::Press(unsigned id)
     // The frame runs the command through its router, as it runs the ribbon's: after
     // the command or work running now. A node command takes its node with it: the
     // one selected now, which the user pressed on (a right click selects it).
-    FrameLink* frame = FrameLink::Main();
     if (TakesNode(id, std::nullopt)) {
-        const std::optional<NodeKey> key = SelectedKey();
-        PressAct act = [this, id, key] { return RunOnNode(id, key); };
-        if (frame != nullptr && frame->PressOn(id, act)) return;
-        act();
+        PressNode(id, SelectedKey());
         return;
     }
+    FrameLink* frame = FrameLink::Main();
     if (frame != nullptr && frame->PressCommand(id)) return;
     OnCommand(id);
+}
+
+void CGroupView::PressNode(unsigned id, const std::optional<NodeKey>& key)
+{
+    PressAct act = [this, id, key] { return RunOnNode(id, key); };
+    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressOn(id, act)) return;
+    act();
+}
+
+void CGroupView::PressColour()
+{
+    PressNode(grouppane::kGroupColour, SceneSeen() ? SelectedKey() : m_panelSeenKey);
+}
+
+bool CGroupView::SceneSeen() const
+{
+    const CModelViewerView* view = m_activeView ? m_activeView() : nullptr;
+    return view == nullptr || !view->SceneReplacedSince(view->SceneShown());
+}
+
+bool CGroupView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A load has emptied the panel but its picture is not on screen yet: the user
+    // clicked グループ色 as it stood before, on the node it showed. The disabled
+    // button would drop the click without a word.
+    QWidget* button = m_info->ColourButton();
+    if (watched == button && !button->isEnabled() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !SceneSeen() &&
+            TakesNode(grouppane::kGroupColour, m_panelSeenKey).value_or(false)) {
+            if (event->type() == QEvent::MouseButtonRelease && button->rect().contains(mouse->position().toPoint()))
+                PressColour();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<bool> CGroupView::TakesNode(unsigned id, const std::optional<NodeKey>& key)

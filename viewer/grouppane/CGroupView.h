@@ -93,6 +93,7 @@ public:
     QString RemarkText() const;
     QString ElementText() const;
     bool ColourEnabled() const;
+    QWidget* ColourButton() const;
     //! The colour the panel shows (the button face's while no group is shown).
     COLORREF ShownColour() const { return m_shownColour; }
 
@@ -162,6 +163,9 @@ public:
     // takes no such node, TargetGone when the node went before (nothing changes).
     PressTurn RunOnNode(unsigned id, const std::optional<grouptree::NodeKey>& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     using MapKey = std::tuple<int, std::uint64_t, int>;
     static MapKey ToMap(const grouptree::NodeKey& key);
@@ -193,6 +197,13 @@ private:
     static std::optional<bool> TakesNode(unsigned id, const std::optional<grouptree::NodeKey>& key);
     // Whether the node is still in the tree and, for a group's node, the store.
     bool NodeStillThere(const grouptree::NodeKey& key) const;
+    // A press of the command on the node, through the router when there is one.
+    void PressNode(unsigned id, const std::optional<grouptree::NodeKey>& key);
+    // グループ色 clicked on the info panel as the user saw it.
+    void PressColour();
+    // Whether the user has seen the scene the store holds: false from a load until
+    // a frame of it is on screen (the pane shows it by then too).
+    bool SceneSeen() const;
 
     ViewFinder m_activeView;
     // The node and the host loads counted when the info panel's colour dialog opened.
@@ -213,4 +224,8 @@ private:
     // The view's count of host loads when the tree was last rebuilt: the scene whose
     // nodes the user picks from (CModelViewerView::ConfirmedScene).
     std::uint64_t m_treeHostLoads = 0;
+    // The node whose group the info panel showed when the user last saw it: a load
+    // clears the panel before its scene is on screen, and a click on グループ色 made
+    // on the panel before then acts on this node (gone by then, it is named).
+    std::optional<grouptree::NodeKey> m_panelSeenKey;
 };

@@ -446,13 +446,20 @@ private:
     std::optional<ConfirmedScene> m_fileConfirmed;
     bool m_fileRefused = false;
     //! The scene loads (ViewFilesState::sceneLoads) of the picture the user sees:
-    //! brought up to date on the UI thread once a load has been told of, after the
-    //! clicks the user made on the picture before it.
+    //! brought up to date on the UI thread once a frame of the loaded scene has been
+    //! drawn, after the clicks the user made on the picture before it.
     std::uint64_t m_sceneSeen = 0;
+    //! The scene loads of a drawn frame whose being seen is posted (0: none).
+    std::uint64_t m_sceneSeenPosted = 0;
+    //! A load has put its scene in place: it counts as seen once a frame of it is on
+    //! screen, at once when the view is on no screen.
+    void ShowLoadedScene();
+    void MarkSceneSeen(std::uint64_t drawn);
 
 public:
     std::uint64_t SceneShown() const override { return m_sceneSeen; }
     bool SceneReplacedSince(std::uint64_t shown) const override;
+    void SceneFrameDrawn() override;
 
 public:
 

@@ -476,6 +476,7 @@ void COpenGLBaseView::paintGL()
             QOpenGLFunctions* f = context()->functions();
             f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            SceneFrameDrawn();
             return;
         }
         std::unique_lock lock(m_viewMutex, std::try_to_lock);
@@ -490,6 +491,7 @@ void COpenGLBaseView::paintGL()
             }
             m_sceneRequested = false;
             RenderSceneFrame();
+            SceneFrameDrawn();
         }
         PresentCache();
         if (lock) DrawFeedback(m_pendingFeedbackFlag);
@@ -773,6 +775,7 @@ int COpenGLBaseView::DeleteAllData() { return 0; }
 unsigned COpenGLBaseView::ToolClickCommand() const { return toolmode::CommandOf(m_toolMode); }
 std::uint64_t COpenGLBaseView::SceneShown() const { return 0; }
 bool COpenGLBaseView::SceneReplacedSince(std::uint64_t) const { return false; }
+void COpenGLBaseView::SceneFrameDrawn() {}
 PressAct COpenGLBaseView::TinEditPress(int x, int y)
 {
     return [this, x, y] {

@@ -206,6 +206,9 @@ public:
     //! A click in a TIN edit mode, taken at the click (the hovered vertex or edge,
     //! the picture's matrices), to act at its turn on what was clicked.
     virtual PressAct TinEditPress(int x, int y);                   // 59
+    //! Called after each paint that drew the scene from the store (with its lock
+    //! held), and after one that had no GL to draw with.
+    virtual void SceneFrameDrawn();                                // 60
 
 protected:
     // Releases the derived view's GL objects; called with the context current,

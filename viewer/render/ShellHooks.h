@@ -25,6 +25,8 @@ struct ShellHooks {
     // the store is locked by the caller), and rebuild it from the store.
     std::function<void(const std::vector<std::int64_t>&)> removeGroupTreeItems;
     std::function<void()> refreshGroupTree;
+    // A loaded scene has been on screen since now (the view's SceneShown()).
+    std::function<void()> sceneSeen;
     //! legendRects, or none while nobody filled it.
     std::vector<QRect> LegendRects(const QWidget& view) const { return legendRects ? legendRects(view) : std::vector<QRect>{}; }
     // The modal About box; filled by the application at start-up.

@@ -143,6 +143,9 @@ inline QImage NextFrame(TestView& view)
     const int before = view.sceneFrames;
     view.InvalidateScene();
     EXPECT_TRUE(ProcessEventsUntil([&] { return view.sceneFrames > before; }));
+    // A loaded scene counts as seen once its frame has been on screen: from then
+    // the user's clicks act on it.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !view.SceneReplacedSince(view.SceneShown()); }));
     return view.grabFramebuffer();
 }
 

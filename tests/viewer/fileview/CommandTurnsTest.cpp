@@ -28,6 +28,7 @@
 #include "viewer/files/PipeMessage.h"
 #include "viewer/files/ViewProgress.h"
 #include "viewer/render/LongWorkGuard.h"
+#include "viewer/render/ShellHooks.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -689,7 +691,10 @@ enum class PanePress {
     // A press acts on what it was pressed on: the pane's commands chosen on one node
     // (another selected before their turn), the view's tool clicks.
     MenuDelete, MenuRename, MenuProperty, MenuCopy, NodeColour, MenuDeleteTwice,
-    FaceClick, VertexClick, EdgeClick, MeasureClicksDuringOpen, ColourDuringOpen
+    FaceClick, VertexClick, EdgeClick,
+    // Clicks while 開く reads its file, and while the opened model's first frame is
+    // drawn (on screen only once that frame is).
+    MeasureClicksDuringOpen, ColourDuringOpen, MeasureClicksOnFirstFrame, ColourOnFirstFrame
 };
 // NothingToPress: the filter takes its groups out of the tree while it works, so the
 // info panel shows none and its グループ色 is disabled.
@@ -1090,9 +1095,35 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         ASSERT_TRUE(host->Created());
     }
     const std::uint64_t scan = SiteFromAbove();
-    if (c.press == PanePress::ColourDuringOpen) {
-        // グループ色 clicked on the scan's panel while 開く reads a model to put in
-        // its stead: the press keeps its node, gone by its turn, and says so.
+    // The clicks are made while 開く reads the model (in its file chooser's stead), or
+    // while the first frame of the model is drawn: the user still sees the site then.
+    const bool onFirstFrame =
+        c.press == PanePress::MeasureClicksOnFirstFrame || c.press == PanePress::ColourOnFirstFrame;
+    const auto clickWhileOpening = [&](const fs::path& model, std::function<bool()> click) {
+        bool delivered = false;
+        const auto chooser = TheExportHooks().chooseFile;
+        TheExportHooks().chooseFile = [&, model](const std::string&, const std::string&, const std::string&) {
+            if (!onFirstFrame) delivered = click();
+            return std::optional<std::string>(model.string());
+        };
+        std::function<void()>& refresh = ShellHooks::Instance().refreshGroupTree;
+        const std::function<void()> paneRefresh = refresh;
+        if (onFirstFrame)
+            refresh = [&] {
+                if (!delivered && m_view->SceneReplacedSince(m_view->SceneShown())) delivered = click();
+                if (paneRefresh) paneRefresh();
+            };
+        Route(kFileOpen);
+        const bool idle = UntilIdle();
+        Frame();
+        refresh = paneRefresh;
+        TheExportHooks().chooseFile = chooser;
+        EXPECT_TRUE(idle);
+        return delivered;
+    };
+    if (c.press == PanePress::ColourDuringOpen || c.press == PanePress::ColourOnFirstFrame) {
+        // グループ色 clicked on the scan's panel while 開く puts a model in its stead:
+        // the press keeps its node, gone by its turn, and says so.
         if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
         m_frame->SetGroupPaneVisible(true);
         ASSERT_TRUE(ProcessEventsUntil([&] { return Pane().Tree()->isVisible(); }));
@@ -1110,20 +1141,13 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         m_previousColours = ColorDialogService::Set(m_colours);
         const fs::path model = m_work / "site.tpf";
         fs::copy_file(kSiteModel, model, fs::copy_options::overwrite_existing);
-        bool delivered = false;
-        TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
-            delivered = displayinput::Click(m_frame->winId(), at);
-            return std::optional<std::string>(model.string());
-        };
-        Route(kFileOpen);
-        ASSERT_TRUE(UntilIdle());
-        Frame();
+        const bool delivered = clickWhileOpening(model, [&] { return displayinput::Click(m_frame->winId(), at); });
         ASSERT_TRUE(delivered) << "the display took no click";
         EXPECT_EQ(coloursAsked, 0) << "the colour was asked for a node of the model opened after the press";
         EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), PressNotRun(kNodeGone, "グループ色")) << SeenInOrder();
         return;
     }
-    if (c.press == PanePress::MeasureClicksDuringOpen) {
+    if (c.press == PanePress::MeasureClicksDuringOpen || c.press == PanePress::MeasureClicksOnFirstFrame) {
         if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
         ASSERT_TRUE(Route(cmd::kToolDistance));
         Frame();
@@ -1133,16 +1157,11 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         const QPoint second = m_view->mapTo(m_frame.get(), At(g.GetPCloudMaxX() - 5, g.GetPCloudMaxY() - 5, z));
         const fs::path model = m_work / "site.tpf";
         fs::copy_file(kSiteModel, model, fs::copy_options::overwrite_existing);
-        bool delivered = false;
         // Two clicks while the model loads: the display holds them until the UI
         // thread reads its events again.
-        TheExportHooks().chooseFile = [&](const std::string&, const std::string&, const std::string&) {
-            delivered = displayinput::Click(m_frame->winId(), first) && displayinput::Click(m_frame->winId(), second);
-            return std::optional<std::string>(model.string());
-        };
-        Route(kFileOpen);
-        ASSERT_TRUE(UntilIdle());
-        Frame();
+        const bool delivered = clickWhileOpening(model, [&] {
+            return displayinput::Click(m_frame->winId(), first) && displayinput::Click(m_frame->winId(), second);
+        });
         ASSERT_TRUE(delivered) << "the display took no clicks";
         EXPECT_TRUE(m_view->MeasurePoints().empty()) << "a click measured the model opened after it";
         EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), PressNotRun(kSceneReplaced, "計測"));
@@ -1357,7 +1376,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::BusyUiThread, PanePress::MeasureClicksDuringOpen, PaneOutcome::DroppedInWords,
                                "OpenMeasureClicks"},
                       PaneCase{Work::BusyUiThread, PanePress::ColourDuringOpen, PaneOutcome::NodeGoneNamed,
-                               "OpenNodeColour"}),
+                               "OpenNodeColour"},
+                      PaneCase{Work::BusyUiThread, PanePress::MeasureClicksOnFirstFrame, PaneOutcome::DroppedInWords,
+                               "OpenedFirstFrameMeasureClicks"},
+                      PaneCase{Work::BusyUiThread, PanePress::ColourOnFirstFrame, PaneOutcome::NodeGoneNamed,
+                               "OpenedFirstFrameNodeColour"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -191,10 +191,8 @@ void CModelViewerView::OnFileOpen()
     m_fileConfirmed.reset();
     // Clicks made while the new scene was put in place go to the picture they were
     // made on: on a scene replaced since, they are dropped in words (the load
-    // delivered those made while it read the file). The new scene counts as seen
-    // once a frame of it is on screen.
+    // delivered those made while it read the file).
     QGuiApplication::sync();
-    if (loaded) ShowLoadedScene();
     if (m_fileRefused) {
         m_fileRefused = false;
         m_files->currentFileName = keptFileName;
@@ -236,6 +234,9 @@ void CModelViewerView::OnFileOpen()
     }
     m_groupTreeDirty = 1;
     m_legendDirty = 1;
+    // The new scene, the camera fitted to it, counts as seen once a frame of it is on
+    // screen: a click made on a frame before is dropped in words.
+    if (loaded) ShowLoadedScene();
     QApplication::restoreOverrideCursor();
     update();
     SetMainFrameStatusText("ファイルの読み込みが完了しました");

@@ -122,10 +122,11 @@ std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_
 
 void CModelViewerView::ShowLoadedScene()
 {
+    m_sceneReleased = m_files->sceneLoads.load(std::memory_order_acquire);
     const QWindow* window = this->window()->windowHandle();
     if (!isVisible() || window == nullptr || !window->isExposed()) {
         // Nothing is on screen to be clicked: the loaded scene is what a click meets.
-        MarkSceneSeen(m_files->sceneLoads.load(std::memory_order_acquire));
+        MarkSceneSeen(m_sceneReleased);
         return;
     }
     InvalidateScene();
@@ -134,7 +135,9 @@ void CModelViewerView::ShowLoadedScene()
 void CModelViewerView::SceneFrameDrawn()
 {
     const std::uint64_t drawn = m_files->sceneLoads.load(std::memory_order_acquire);
-    if (drawn <= m_sceneSeen || drawn == m_sceneSeenPosted) return;
+    // A frame drawn while its load still places the scene (before 開く fits the
+    // camera to it, or a host load has ended) is not the picture clicks act on.
+    if (drawn != m_sceneReleased || drawn <= m_sceneSeen || drawn == m_sceneSeenPosted) return;
     m_sceneSeenPosted = drawn;
     // The frame reaches the screen when the window is flushed after this paint. A
     // click the display holds from before was made on the picture before: it is

@@ -451,7 +451,10 @@ private:
     std::uint64_t m_sceneSeen = 0;
     //! The scene loads of a drawn frame whose being seen is posted (0: none).
     std::uint64_t m_sceneSeenPosted = 0;
-    //! A load has put its scene in place: it counts as seen once a frame of it is on
+    //! The scene loads of the last load done with its scene (the camera fitted):
+    //! a frame drawn before shows the user a picture the load still changes.
+    std::uint64_t m_sceneReleased = 0;
+    //! A load is done with its scene: it counts as seen once a frame of it is on
     //! screen, at once when the view is on no screen.
     void ShowLoadedScene();
     void MarkSceneSeen(std::uint64_t drawn);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -694,7 +695,9 @@ enum class PanePress {
     FaceClick, VertexClick, EdgeClick,
     // Clicks while 開く reads its file, and while the opened model's first frame is
     // drawn (on screen only once that frame is).
-    MeasureClicksDuringOpen, ColourDuringOpen, MeasureClicksOnFirstFrame, ColourOnFirstFrame
+    MeasureClicksDuringOpen, ColourDuringOpen, MeasureClicksOnFirstFrame, ColourOnFirstFrame,
+    // Clicks on a frame of the opened model drawn before 開く fitted the camera to it.
+    MeasureClicksBeforeTheFit
 };
 // NothingToPress: the filter takes its groups out of the tree while it works, so the
 // info panel shows none and its グループ色 is disabled.
@@ -1095,22 +1098,38 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         ASSERT_TRUE(host->Created());
     }
     const std::uint64_t scan = SiteFromAbove();
-    // The clicks are made while 開く reads the model (in its file chooser's stead), or
-    // while the first frame of the model is drawn: the user still sees the site then.
+    // The clicks are made while 開く reads the model (in its file chooser's stead),
+    // while the first frame of the model is drawn (the user still sees the site then),
+    // or once that frame is on screen while 開く has still to fit the camera to it.
     const bool onFirstFrame =
         c.press == PanePress::MeasureClicksOnFirstFrame || c.press == PanePress::ColourOnFirstFrame;
+    const bool beforeTheFit = c.press == PanePress::MeasureClicksBeforeTheFit;
     const auto clickWhileOpening = [&](const fs::path& model, std::function<bool()> click) {
         bool delivered = false;
+        bool posted = false;
+        std::function<void()> waitToClick = [&] {
+            if (m_frame->Router().Busy() && m_view->SceneReplacedSince(m_view->SceneShown()))
+                QTimer::singleShot(0, m_view, waitToClick);
+            else
+                delivered = click();
+        };
         const auto chooser = TheExportHooks().chooseFile;
         TheExportHooks().chooseFile = [&, model](const std::string&, const std::string&, const std::string&) {
-            if (!onFirstFrame) delivered = click();
+            if (!onFirstFrame && !beforeTheFit) delivered = click();
             return std::optional<std::string>(model.string());
         };
         std::function<void()>& refresh = ShellHooks::Instance().refreshGroupTree;
         const std::function<void()> paneRefresh = refresh;
-        if (onFirstFrame)
+        if (onFirstFrame || beforeTheFit)
             refresh = [&] {
-                if (!delivered && m_view->SceneReplacedSince(m_view->SceneShown())) delivered = click();
+                const bool firstFrame = m_view->SceneReplacedSince(m_view->SceneShown());
+                if (onFirstFrame && !delivered && firstFrame) delivered = click();
+                if (beforeTheFit && !posted && firstFrame && m_frame->Router().Busy()) {
+                    // The user looks at this frame and clicks once the view counts
+                    // it as seen, or once 開く has ended, whichever comes first.
+                    posted = true;
+                    QTimer::singleShot(0, m_view, waitToClick);
+                }
                 if (paneRefresh) paneRefresh();
             };
         Route(kFileOpen);
@@ -1147,7 +1166,8 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
         EXPECT_EQ(m_frame->MessagePane()->text().toStdString(), PressNotRun(kNodeGone, "グループ色")) << SeenInOrder();
         return;
     }
-    if (c.press == PanePress::MeasureClicksDuringOpen || c.press == PanePress::MeasureClicksOnFirstFrame) {
+    if (c.press == PanePress::MeasureClicksDuringOpen || c.press == PanePress::MeasureClicksOnFirstFrame ||
+        beforeTheFit) {
         if (!displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
         ASSERT_TRUE(Route(cmd::kToolDistance));
         Frame();
@@ -1380,7 +1400,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::BusyUiThread, PanePress::MeasureClicksOnFirstFrame, PaneOutcome::DroppedInWords,
                                "OpenedFirstFrameMeasureClicks"},
                       PaneCase{Work::BusyUiThread, PanePress::ColourOnFirstFrame, PaneOutcome::NodeGoneNamed,
-                               "OpenedFirstFrameNodeColour"}),
+                               "OpenedFirstFrameNodeColour"},
+                      PaneCase{Work::BusyUiThread, PanePress::MeasureClicksBeforeTheFit, PaneOutcome::DroppedInWords,
+                               "OpenedFrameBeforeTheFitMeasureClicks"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,7 +23,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -915,8 +914,10 @@ TEST_P(PasteTest, KeepsWhatFitsAndBeeps)
     QString pasted;
     for (int i = 0; i < c.count; ++i)
         pasted += QString::fromUtf8(c.pasted);
-    QApplication::clipboard()->setText(pasted);
-    Press(Qt::Key_V, Qt::ControlModifier);
+    // Ctrl+V inserts the clipboard's text as insert() does; the display's clipboard
+    // is left alone, as test programs share one display and another program's copy in
+    // between would change what lands in the cell.
+    line->insert(pasted);
     const std::string kept = c.afterText ? before : std::string();
     const std::string expected =
         kept + tessara::CutToCp932Bytes(pasted.toStdString(), 254 - tessara::Cp932Length(kept));

@@ -3,66 +3,10 @@
 #include "platform/Cp932.h"
 #include "viewer/dialogs/Cp932Validator.h"
 
-#include <QChar>
-#include <QList>
 #include <QLineEdit>
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
-
-bool NameText::HasControlCharacter(std::string_view text)
-{
-    // The text is UTF-8: every byte of a multi-byte character is 0x80 or above.
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
-std::optional<char32_t> NameText::FirstUnkeptCharacter(std::string_view text)
-{
-    const std::size_t at = tessara::Cp932FirstUnkept(text);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    // Text that is no UTF-8 there reads as the replacement character.
-    const QString rest = QString::fromUtf8(text.data() + at, static_cast<qsizetype>(text.size() - at));
-    const QList<uint> characters = rest.toUcs4();
-    return characters.isEmpty() ? U'\uFFFD' : static_cast<char32_t>(characters.front());
-}
-
-namespace {
-
-// A character shown as itself in a message: one that prints and takes room.
-bool Visible(char32_t c)
-{
-    if (!QChar::isPrint(c))
-        return false;
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing: return false;
-    default: return true;
-    }
-}
-
-} // namespace
-
-std::string NameText::Refusal(std::string_view field, std::string_view text)
-{
-    if (HasControlCharacter(text))
-        return std::string(field) + "に改行やタブなどの制御文字は使用できません。";
-    const std::optional<char32_t> unkept = FirstUnkeptCharacter(text);
-    if (!unkept)
-        return {};
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*unkept));
-    const std::string shown = Visible(*unkept) ? "「" + QString::fromUcs4(&*unkept, 1).toStdString() + "」" : "";
-    return std::string(field) + "に使用できない文字" + shown + "（" + code + "）が含まれています。";
-}
 
 std::string NameText::CutAndTrim(std::string_view text, std::size_t maxBytes)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/KeptText.h"
 
 class QLineEdit;
 
@@ -18,18 +19,8 @@ class QLineEdit;
 // (U+301C 〜 as ～, U+2212 − as －, what a Japanese input method types) becomes that
 // one at once, and the field takes no more than the bytes kept. A text the field
 // was opened with (a name the host gave) is taken whole: the limit is for typing.
-class NameText {
+class NameText : public KeptText {
 public:
-    //! True when text holds a byte 0x00-0x1F or 0x7F.
-    static bool HasControlCharacter(std::string_view text);
-    //! The first character of UTF-8 text that CP932 does not keep as itself (one it
-    //! has no code for, U+00A5 ¥ and U+203E ‾ read back as "\" and "~"); none when
-    //! every character is kept as itself.
-    static std::optional<char32_t> FirstUnkeptCharacter(std::string_view text);
-    //! The message refusing text typed into the field called `field` ("グループ名",
-    //! "備考"), or "" when the text may be kept: a control character is named as
-    //! a kind, a character CP932 cannot hold by its code (and itself when visible).
-    static std::string Refusal(std::string_view field, std::string_view text);
     //! Text as kept: cut to maxBytes of CP932 without splitting a character, then
     //! trimmed of plain blanks at both ends (a tab or line break stays, for Refusal).
     static std::string CutAndTrim(std::string_view text, std::size_t maxBytes);

@@ -93,8 +93,10 @@ int PartHost::Run(const PartHostOptions& options)
     }
     else if (options.edit)
         ok = RunEdit(script, out) && ok;
-    if (options.edit)
+    if (options.edit) {
+        TakeSavedNewPart();
         PrintStoredPart();
+    }
     if (options.csv)
         ok = RunCsv(out) && ok;
 
@@ -227,6 +229,7 @@ CVPartDlg* PartHost::OpenEditor()
 {
     static VCmdData cmd;
     cmd = VCmdData(m_program, m_part);
+    m_editCmd = &cmd;
     const int created = m_windowEdit(&cmd);
     Print("WINDOWEDIT = " + std::to_string(created));
     const std::vector<QDialog*> dialogs = PeldaGetApp().PartDialogs();
@@ -333,6 +336,14 @@ void PartHost::PrintCellPlaces(CVPartDlg& dialog)
                   std::to_string(at.x()) + " " + std::to_string(at.y()));
         }
     }
+}
+
+void PartHost::TakeSavedNewPart()
+{
+    // The dialog saved a new part where the part system put it (OK, 計算登録): that is
+    // the edit part from now on, for the STORED line, the CSV and what follows.
+    if (m_part == 0 && m_editCmd != nullptr && m_editCmd->GetPartAddress() != 0)
+        m_part = m_editCmd->GetPartAddress();
 }
 
 void PartHost::PrintStoredPart() const

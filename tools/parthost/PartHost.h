@@ -9,6 +9,7 @@
 class CVPartDlg;
 class HostScript;
 class PartData;
+class VCmdData;
 struct PartHostOptions;
 
 // The host stand-in's run: seed, load the plug-in, the calls asked for, unload.
@@ -30,6 +31,8 @@ private:
     // "INTERACTIVE cell <control> <code> at x y" for every cell on screen, for a person's
     // helper (xdotool).
     void PrintCellPlaces(CVPartDlg& dialog);
+    // A new part the dialog saved becomes the edit part.
+    void TakeSavedNewPart();
     // "STORED <program> <part> <digest>": the edit part as the part system holds it now,
     // so two runs can be compared.
     void PrintStoredPart() const;
@@ -43,5 +46,6 @@ private:
     PeldaHelpNumFn m_helpNum = nullptr;
     WORD m_program = 0;
     DWORD m_part = 0;
+    VCmdData* m_editCmd = nullptr;   // the command the dialog edits (it saves a new part's address there)
     bool m_formOverflow = false;   // a form text did not fit: the run fails
 };

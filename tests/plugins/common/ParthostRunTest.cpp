@@ -1,7 +1,14 @@
 #include "HostTestSupport.h"
 
+#include "platform/Cp932.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <elf.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 
@@ -574,6 +582,83 @@ INSTANTIATE_TEST_SUITE_P(
                         Undelivered::Cancelled},
         UndeliveredCase{"GnssFailed", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
                         Undelivered::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct NewPartCase {
+    const char* name;
+    const char* plugin;   // examples/<plugin>, the built module
+    const char* module;
+    const char* example;  // its parts are the ones the new part lists
+    const char* csv;
+    const char* steps;    // the dialog's steps before OK: what a person types into the new part
+};
+
+class NewPartTest : public HostTest, public ::testing::WithParamInterface<NewPartCase> {};
+
+// A new part (the seed's edit part 0) saved with OK is the part parthost goes on with:
+// the STORED line names it at the address it was saved at, and the CSV is made from it,
+// holding what was typed.
+TEST_P(NewPartTest, TheSavedPartIsStoredAndMadeIntoTheCsv)
+{
+    const NewPartCase& c = GetParam();
+    if (!std::filesystem::exists(Plugin(c.module)))
+        GTEST_SKIP() << c.module << " is not built";
+    const char* dir = std::getenv("TESSARA_SOURCE_DIR");
+    QJsonObject seed = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(
+                                                   std::string(dir ? dir : ".") + "/examples/" + c.plugin + "/" + c.example)))
+                           .object();
+    QJsonObject edit = seed.value("edit").toObject();
+    const int program = edit.value("program").toInt();
+    edit["part"] = 0;
+    seed["edit"] = edit;
+    // The example's own parts keep their addresses; the new one takes the next free.
+    int highest = 0;
+    for (const QJsonValue part : seed.value("parts").toArray())
+        highest = std::max(highest, part.toObject().value("address").toInt());
+    const std::filesystem::path seedFile = WriteFile("new-part.json", QJsonDocument(seed).toJson().toStdString());
+    const std::string script = std::string(R"({ "messages": [6, 1, 1, 1, 1], "chooser": [")") + c.csv +
+                               R"("], "dialog": { "steps": [ )" + c.steps + R"(, { "button": 1 } ] } })";
+    const std::filesystem::path scriptFile = WriteFile("steps.json", script);
+    const std::filesystem::path out = Root() / "out";
+    const RunResult run = RunParthost("--seed '" + seedFile.string() + "' --plugin '" + Plugin(c.module) + "' --out '" +
+                                      out.string() + "' --edit --csv --script '" + scriptFile.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("unreadable"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
+    const std::string stored = "\nSTORED " + std::to_string(program) + " ";
+    const std::size_t at = run.output.find(stored);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const long address = std::strtol(run.output.c_str() + at + stored.size(), nullptr, 10);
+    EXPECT_GT(address, highest) << "not a new part: " << run.output;
+    const std::string csv = ReadFile(out / c.csv);
+    const std::optional<tessara::Cp932Bytes> name = tessara::ToCp932("新しい品質評価表");
+    ASSERT_TRUE(name.has_value());
+    EXPECT_NE(csv.find(name->Bytes()), std::string::npos) << "the CSV is not of the saved part";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedPlugins, NewPartTest,
+    ::testing::Values(
+        NewPartCase{"Levelling", "levelling", "Mod00963.so", "grade1.json", "SUIHYO.CSV",
+                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
+                       { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "100" },
+                       { "sheet": 9009, "code": "0x0236010C", "row": 0, "text": "200" },
+                       { "sheet": 9009, "code": "0x0236010C", "row": 1, "text": "201" },
+                       { "sheet": 9010, "code": "0x0236010C", "row": 0, "text": "300" },
+                       { "sheet": 9010, "code": "0x0236010C", "row": 1, "text": "301" },
+                       { "sheet": 9010, "code": "0x0236010C", "row": 2, "text": "302" })"},
+        NewPartCase{"ControlPoints", "ctrlpoint", "Mod00519.so", "strict-network.json", "KJNHYO.CSV",
+                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
+                       { "sheet": 9002, "code": "0x01C40362", "list": 1 },
+                       { "tab": 5 },
+                       { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "10" },
+                       { "sheet": 9008, "code": "0x0236012C", "row": 0, "text": "11" })"},
+        NewPartCase{"Gnss", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
+                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" })"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "hostfw/CBcxGridCtrl.h"
 
+#include "hostfw/SheetDelegate.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -79,6 +81,14 @@ void CBcxGridCtrl::keyPressEvent(QKeyEvent* event)
     // A key typed while a click's editor waits opens it at once, by that key.
     m_clickEdit.stop();
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        const int key = event->key();
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                           key == Qt::Key_PageDown || key == Qt::Key_Left || key == Qt::Key_Right ||
+                           key == Qt::Key_Home || key == Qt::Key_End;
+        if (moves && HoldsRefusedEdit()) {
+            event->accept();
+            return;
+        }
         QTableView::keyPressEvent(event);
         return;
     }
@@ -121,6 +131,10 @@ void CBcxGridCtrl::mousePressEvent(QMouseEvent* event)
     const QModelIndex at = indexAt(event->position().toPoint());
     m_pressOnCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid() &&
                        at == currentIndex() && state() != QAbstractItemView::EditingState;
+    if (at != currentIndex() && HoldsRefusedEdit()) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 
@@ -160,4 +174,15 @@ void CBcxGridCtrl::OpenAfterClick()
         return;
     const QScopedValueRollback<bool> replaces(m_openingReplacesText, true);
     edit(current, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool CBcxGridCtrl::HoldsRefusedEdit()
+{
+    if (state() != QAbstractItemView::EditingState || !currentIndex().isValid())
+        return false;
+    QWidget* editor = indexWidget(currentIndex());
+    auto* delegate = qobject_cast<SheetDelegate*>(itemDelegateForIndex(currentIndex()));
+    if (editor == nullptr || delegate == nullptr)
+        return false;
+    return !delegate->CommitUnlessRefused(editor, QAbstractItemDelegate::NoHint);
 }

@@ -48,11 +48,13 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // Return belongs to the grid: on a cell not being edited it opens the cell's editor
-    // (an editable cell) and never reaches the dialog's buttons.
+    // (an editable cell) and never reaches the dialog's buttons. A key the editor left
+    // to the grid (an arrow key) moves from the cell only when its text was taken.
     void keyPressEvent(QKeyEvent* event) override;
     // A click on the current cell opens its editor once the double-click time has
     // passed without a second click; a double click, a key, or the focus or the
-    // current cell moving in between takes its place.
+    // current cell moving in between takes its place. A click away from a cell being
+    // edited moves from it only when its text was taken.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -61,6 +63,10 @@ protected:
 
 private:
     void OpenAfterClick();
+    // Before the current cell moves away from a cell being edited: its editor commits
+    // what it shows. True when the sheet refused the text (said in its box): the cell
+    // stays current, its editor open on the text, for the person to mend it.
+    bool HoldsRefusedEdit();
 
     GridListBox m_list;
     bool m_openingReplacesText = false;

@@ -300,10 +300,16 @@ BOOL CVPartDlg::OnVPartCalcReg()
     return OnSavePart();
 }
 
-long CVPartDlg::OnVmsgVpvsnFieldChange(CVPartVSheet*, const FieldChange& change)
+long CVPartDlg::OnVmsgVpvsnFieldChange(CVPartVSheet* sheet, const FieldChange& change)
 {
     if (change.stored && change.changed && !m_readOnly)
         m_changed = true;
+    // A cell may show what another sheet's cell holds (the part line shows the product
+    // name of the header): every sheet shows the part as it stands now.
+    if (change.stored && change.changed)
+        for (const auto& [id, other] : m_sheets)
+            if (other != sheet)
+                other->GetGrid()->viewport()->update();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "hostfw/PartData.h"
 #include "hostfw/RecordLayout.h"
 #include "platform/Cp932.h"
+#include "platform/KeptText.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -57,6 +58,7 @@ struct FieldRef {
     int field = 0;
     VstTemplate::Editor editor = VstTemplate::Editor::Text;
     FieldKind kind = FieldKind::Text;
+    std::string label;
 };
 
 bool Resolve(const VstTemplate& form, const PartData* data, int sheetNo, DWORD code, FieldRef& out)
@@ -68,6 +70,7 @@ bool Resolve(const VstTemplate& form, const PartData* data, int sheetNo, DWORD c
     out.record = cell.record;
     out.field = cell.field;
     out.editor = cell.editor;
+    out.label = cell.label;
     const RecordSet* set = data->GetRecordSet();
     if (out.record.empty() && set)
         if (const RecordLayout* layout = set->ByTypeNo(sheetNo))
@@ -125,16 +128,20 @@ BOOL CVPartVSheet::SetPartField(int rec, DWORD code, const std::string& text)
     const auto field = static_cast<std::size_t>(ref.field);
     const PartRecord before = record;
     if (ref.kind == FieldKind::Text) {
-        // Refused, never cut or turned into "?": the user sees what would be lost.
-        if (!tessara::ToCp932(text)) {
-            RefuseInput("入力された文字列に使用できない文字が含まれています。");
+        // The cell, the part and the files made from it hold one text: a character
+        // CP932 keeps only as another one it has for it (〜 as ～) is stored as that
+        // one; a character it cannot keep as itself and a control character are
+        // refused by name, never cut or turned into "?".
+        const std::string kept = tessara::Cp932KeptText(text);
+        if (const std::string refusal = KeptText::Refusal(ref.label, kept); !refusal.empty()) {
+            RefuseInput(refusal);
             return 0;
         }
-        if (tessara::Cp932Length(text) > kRecordTextBytes) {
+        if (tessara::Cp932Length(kept) > kRecordTextBytes) {
             RefuseInput("入力された文字列が長すぎます（254バイトまで）。");
             return 0;
         }
-        record.SetText(field, text);
+        record.SetText(field, kept);
     } else {
         std::optional<std::int64_t> value;
         if (ref.editor == VstTemplate::Editor::Switch && (text == kSwitchAuto || text == kSwitchManual))

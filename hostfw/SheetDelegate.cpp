@@ -2,10 +2,13 @@
 
 #include "hostfw/CBcxGridCtrl.h"
 #include "hostfw/CVSheet.h"
+#include "hostfw/HostMessages.h"
 #include "hostfw/UiGuard.h"
 #include "platform/Cp932Validator.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +30,7 @@ namespace {
 constexpr const char* kOfferedEntries = "sheetEntries";
 // The text of the editor the sheet refused last, while the editor still holds it.
 constexpr const char* kRefusedText = "sheetRefusedText";
+constexpr const char* kInputCaption = "入力エラー";
 
 QStringList OfferedEntries(const QComboBox& combo)
 {
@@ -52,12 +56,22 @@ class SheetComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     bool Stepping() const { return m_stepping; }
+    // Called with a key typed into a drop-down that takes no typing when no entry
+    // starts with it.
+    void OnUnmatchedKey(std::function<void()> refuse) { m_refuseKey = std::move(refuse); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QScopedValueRollback<bool> stepping(m_stepping, true);
+        const QString typed = event->text();
         QComboBox::keyPressEvent(event);
+        if (isEditable() || !m_refuseKey || typed.isEmpty() || !typed.at(0).isPrint() || typed.at(0).isSpace())
+            return;
+        for (int i = 0; i < count(); ++i)
+            if (itemText(i).startsWith(typed, Qt::CaseInsensitive))
+                return;
+        m_refuseKey();
     }
     void wheelEvent(QWheelEvent* event) override
     {
@@ -67,6 +81,7 @@ protected:
 
 private:
     bool m_stepping = false;
+    std::function<void()> m_refuseKey;
 };
 
 // The line a person types into: the line edit, or an editable drop-down's.
@@ -116,6 +131,25 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         offered << QString::fromStdString(entry);
     combo->addItems(offered);
     combo->setProperty(kOfferedEntries, offered);
+    if (!combo->isEditable() && !offered.isEmpty()) {
+        // A key no entry starts with ("1" for 任意網) is no choice: said in words, with
+        // the entries to choose from; the drop-down stays open on what it showed.
+        std::string label;
+        if (const int at = m_sheet.Template().FindCode(m_sheet.CellAt(index.row(), index.column()).code); at >= 0)
+            label = m_sheet.Template().Cells()[static_cast<std::size_t>(at)].label;
+        const std::string text = (label.empty() ? std::string("この欄") : label) + "は一覧から選んでください（" +
+                                 offered.join(QString::fromUtf8("、")).toStdString() + "）。";
+        combo->OnUnmatchedKey([this, combo, text] {
+            auto* self = const_cast<SheetDelegate*>(this);
+            const QPointer<QComboBox> alive(combo);
+            {
+                const QScopedValueRollback<bool> committing(self->m_committing, true);
+                HostMessageBox(text, kInputCaption, kMbOk | kMbIconExclamation);
+            }
+            if (!alive.isNull())
+                combo->setFocus(Qt::OtherFocusReason);
+        });
+    }
     WidenPopupToEntries(*combo);
     // A pick applies at once: a switch unlocks or locks the cells it governs while the
     // person still looks at the grid. A switch's step on the closed box is a pick too (it
@@ -242,9 +276,10 @@ bool SheetDelegate::LeaveEditor(QWidget* editor)
     if (focus == nullptr || focus->window() != editor->window() || editor->isAncestorOf(focus) ||
         QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
         return false;
-    // Another cell of the same grid: the grid's own move commits and closes the editor.
+    // A click on the grid: the grid commits the editor before it moves to another cell,
+    // and keeps the cell when the sheet refuses the text; meanwhile the editor stays.
     if (const CBcxGridCtrl* grid = m_sheet.GetGrid(); grid != nullptr && (focus == grid || grid->isAncestorOf(focus)))
-        return false;
+        return true;
     QLineEdit* line = TypedLine(editor);
     if (line == nullptr)
         return false;

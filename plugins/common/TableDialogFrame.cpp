@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QScreen>
@@ -69,6 +70,14 @@ TableDialogFrame::TableDialogFrame(const PluginTable& table, VCmdData* cmd, std:
     connect(m_csv, &QPushButton::clicked, this, [this] { OnCsvOutput(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         UiGuard(false, [&] {
+            // The page is left only once its cell being edited took its text: a text
+            // refused (said again) keeps the page shown, the person at the cell.
+            if (!m_selecting && index != m_shownTab && !PageTakesOpenEdits()) {
+                const QSignalBlocker blocker(m_tabs);
+                m_tabs->setCurrentIndex(m_shownTab);
+                return false;
+            }
+            m_shownTab = index;
             OnTabSelChange(index);
             HoldTallestPage();
             GrowToShowWholePage();
@@ -154,10 +163,23 @@ bool TableDialogFrame::SelectTab(int index)
     if (index < 0 || index >= m_tabs->count())
         return false;
     if (m_tabs->currentIndex() == index) {
+        m_shownTab = index;
         OnTabSelChange(index);
         HoldTallestPage();
-    } else
+    } else {
+        const QScopedValueRollback<bool> selecting(m_selecting, true);
         m_tabs->setCurrentIndex(index);
+    }
+    return true;
+}
+
+bool TableDialogFrame::PageTakesOpenEdits()
+{
+    for (int i = 0; i < m_page->count(); ++i) {
+        auto* sheet = dynamic_cast<CVSheet*>(m_page->itemAt(i)->widget());
+        if (sheet != nullptr && sheet->isVisible() && !sheet->CommitOpenEditor())
+            return false;
+    }
     return true;
 }
 
@@ -184,6 +206,10 @@ bool TableDialogFrame::IsCsvButtonEnabled() const
 
 void TableDialogFrame::OnCsvOutput()
 {
+    // The CSV is made from what the dialog shows: a cell being edited takes its text
+    // first, and a text refused there (said again) stops the output.
+    if (!CommitOpenEditors())
+        return;
     try {
         const PartData copy = GetPartData();
         RunCsvCommand(copy);

@@ -91,6 +91,9 @@ protected:
     int SavePartThenSettings(const std::function<bool(std::string& error)>& saveSettings);
 
 private:
+    // Every page sheet on screen commits its cell being edited; false when a sheet
+    // refused the text (said in its box).
+    bool PageTakesOpenEdits();
     void GrowToShowWholePage();
     // The page area keeps the height of the tallest page sheet.
     void HoldTallestPage();
@@ -103,6 +106,8 @@ private:
     QSpacerItem* m_pageStrut = nullptr;   // beside the page area, owned by its row
     QTabBar* m_tabs = nullptr;
     QPushButton* m_csv = nullptr;
+    int m_shownTab = 0;          // the tab whose page is shown
+    bool m_selecting = false;    // SelectTab shows a page (the program's choice, not the person's)
 };
 
 } // namespace plugcommon

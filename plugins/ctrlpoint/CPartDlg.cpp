@@ -193,6 +193,25 @@ void CPartDlg::ShowNetworkList()
     UpdateListCommands();
 }
 
+bool CPartDlg::KeepRefusedNumberShown()
+{
+    if (m_tab != 5 || m_current == nullptr || m_current == NetworkList(NetworkKind()) || m_current->CommitOpenEditor())
+        return false;
+    // The network list on screen holds a part number it refused: another kind would hide
+    // it with the number. The kind goes back to the list's, the refusal said again.
+    short shown = 0;
+    for (short kind = 0; kind <= 2; ++kind)
+        if (NetworkList(kind) == m_current)
+            shown = kind;
+    PartRecord f2;
+    GetPartData().GetRecord("F2", 0, f2);
+    f2.SetShort(rec::kF2NetworkKind, shown);
+    GetPartData().PutRecord("F2", 0, f2);
+    for (const auto& page : m_pages)
+        page->RedrawGrid();
+    return true;
+}
+
 bool CPartDlg::IsCheckSurveyEnabled() const
 {
     return m_handbooks->isEnabled();
@@ -355,7 +374,8 @@ long CPartDlg::OnVmsgVpvsnFieldChange(CVPartVSheet* sheet, const FieldChange& ch
 long CPartDlg::OnUserMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam)
 {
     if (message == kMsgShowNetworkList) {
-        ShowNetworkList();
+        if (!KeepRefusedNumberShown())
+            ShowNetworkList();
         return 0;
     }
     if (message == kMsgReloadPartLists) {

@@ -61,6 +61,9 @@ protected:
 private:
     void ImportBoardValues(ControlPointPartList& list, const GridCellInfo& cell, const CVPartDocument& document);
     void ShowNetworkList();
+    // After the network kind was chosen: true when the list shown refused a part number
+    // still in its cell; the kind is then put back and the refusal said again.
+    bool KeepRefusedNumberShown();
     // The part-list commands follow the current list, its state and the part's.
     void UpdateListCommands();
     std::array<ControlPointPartList*, 5> AllLists() const;

@@ -9,6 +9,7 @@
 #include "hostfw/CVPartDlg.h"
 #include "hostfw/CVPartVSheet.h"
 #include "hostfw/CVSvyPartPrg.h"
+#include "hostfw/FileChooser.h"
 #include "hostfw/HostMessages.h"
 #include "hostfw/IniFile.h"
 #include "hostfw/PartData.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -573,7 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"NotANumber", kControlPoints, "wrong-grade.json", "高低路線", "九",
                                   "数値を正しく入力してください。", "61"},
                       RefusedCase{"NotInCp932", kLevelling, "grade1.json", "データ品質適用範囲", "地域한",
-                                  "入力された文字列に使用できない文字が含まれています。", "4"}),
+                                  "データ品質適用範囲に使用できない文字「한」（U+D55C）が含まれています。", "4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -1106,5 +1108,283 @@ INSTANTIATE_TEST_SUITE_P(EveryTable, SmallDialogTest,
                                            SmallCase{"ctrlpoint", kControlPoints, "strict-network.json", "等級区分"},
                                            SmallCase{"gnss", kGnss, "control_survey.json", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The table's CSV as the CSV button writes it (the chooser answered with name), read
+// from the plug-in's temporary folder; "" when none was written.
+std::string WriteCsv(CVPartDlg& dialog, const std::string& name, int* asked = nullptr)
+{
+    std::string temp;
+    PeldaIni::GetBinderTempPath(temp);
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+    SetFileChooserHook([name, asked](const std::string&) -> std::optional<std::string> {
+        if (asked != nullptr)
+            ++*asked;
+        return name;
+    });
+    auto* csv = dialog.findChild<QPushButton*>("button12000");
+    if (csv != nullptr)
+        QTest::mouseClick(csv, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    SetFileChooserHook({});
+    return plugtest::ReadBytes(std::filesystem::path(temp) / name);
+}
+
+struct KeptTextCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* label;
+    const char* csv;        // the table's CSV file
+    const char* given;      // pasted into the cell's editor over its text
+    const char* refusal;    // the box's text; "" when the text is kept
+    const char* kept;       // what the editor shows and the cell keeps (refused: the mended text)
+};
+
+class KeptTextTest : public TableDialogKeysTest, public ::testing::WithParamInterface<KeptTextCase> {};
+
+// A cell keeps one text: a character CP932 cannot keep as itself, or a control
+// character, is refused in words naming it, the editor left open on the text; one CP932
+// keeps as another is shown at once as the one kept. The cell, the saved part and the
+// CSV then hold the same text, the CSV byte for byte in CP932.
+TEST_P(KeptTextTest, TheCellThePartAndTheCsvHoldOneText)
+{
+    const KeptTextCase& c = GetParam();
+    Open(c.plugin, c.example);
+    const SheetCell cell = Find(c.label);
+    ASSERT_NE(cell.sheet, nullptr);
+    const std::string before = cell.Text();
+    QWidget* editor = OpenEditor(cell);
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    const QString given = QString::fromUtf8(c.given);
+    line->insert(given);   // what Ctrl+V does with the clipboard's text
+    Press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (*c.refusal != 0) {
+        ASSERT_EQ(m_shown.size(), 1u) << "the text was not refused";
+        EXPECT_EQ(m_shown[0], c.refusal);
+        ASSERT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
+        EXPECT_EQ(line->text(), given);
+        EXPECT_EQ(cell.Text(), before);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        line->insert(QString::fromUtf8(c.kept));
+        Press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    EXPECT_EQ(cell.Text(), c.kept);
+    EXPECT_EQ(m_shown.size(), *c.refusal != 0 ? 1u : 0u) << m_shown.back();
+
+    const std::optional<tessara::Cp932Bytes> bytes = tessara::ToCp932(c.kept);
+    ASSERT_TRUE(bytes.has_value());
+    m_shown.clear();
+    const std::string csv = WriteCsv(*m_dialog, c.csv);
+    ASSERT_FALSE(csv.empty()) << "no CSV was written";
+    EXPECT_NE(csv.find("\"" + bytes->Bytes() + "\""), std::string::npos) << "the CSV holds another text";
+
+    QTest::mouseClick(m_dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.isNull() || !m_dialog->isVisible(); })) << "OK did not close";
+    PartData stored;
+    CPartDB db(GetCurrentPartSystem(), m_program);
+    ASSERT_TRUE(db.Get(m_cmd->GetPartAddress(), &stored, 0));
+    bool saved = false;
+    for (const auto& [name, rows] : stored.Records())
+        for (const PartRecord& row : rows)
+            for (std::size_t i = 0; i < row.FieldCount(); ++i)
+                saved = saved || row.Text(i) == c.kept;
+    EXPECT_TRUE(saved) << "the part was saved without the cell's text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCellKind, KeptTextTest,
+    ::testing::Values(
+        KeptTextCase{"YenAndOverline", kLevelling, "grade1.json", "データ品質適用範囲", "SUIHYO.CSV", "A¥B‾C",
+                     "データ品質適用範囲に使用できない文字「¥」（U+00A5）が含まれています。", "A-B-C"},
+        KeptTextCase{"OverlineInText", kLevelling, "grade1.json", "総製品名", "SUIHYO.CSV", "A‾C",
+                     "総製品名に使用できない文字「‾」（U+203E）が含まれています。", "A-C"},
+        KeptTextCase{"LineBreakAndTab", kLevelling, "grade1.json", "データ品質適用範囲", "SUIHYO.CSV",
+                     "ABC\nDEF\tGHI", "データ品質適用範囲に改行やタブなどの制御文字は使用できません。", "ABC DEF GHI"},
+        KeptTextCase{"LineBreakInText", kControlPoints, "strict-network.json", "総製品名", "KJNHYO.CSV",
+                     "ABC\nDEF\tGHI", "総製品名に改行やタブなどの制御文字は使用できません。", "ABCDEF"},
+        KeptTextCase{"Emoji", kControlPoints, "strict-network.json", "データ品質適用範囲", "KJNHYO.CSV", "測量😀",
+                     "データ品質適用範囲に使用できない文字「😀」（U+1F600）が含まれています。", "測量"},
+        KeptTextCase{"YenInGnssList", kGnss, "control_survey.json", "データ品質適用範囲", "GPSHYO.CSV", "¥100",
+                     "データ品質適用範囲に使用できない文字「¥」（U+00A5）が含まれています。", "100円"},
+        KeptTextCase{"TabInGnssText", kGnss, "control_survey.json", "総製品名", "GPSHYO.CSV", "GNSS\t評価",
+                     "総製品名に改行やタブなどの制御文字は使用できません。", "GNSS 評価"},
+        KeptTextCase{"WaveDashKeptAsShown", kLevelling, "grade1.json", "総製品名", "SUIHYO.CSV", "1〜2−3", "",
+                     "1～2－3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// What the person does after a part number was refused in its cell.
+enum class AfterRefusal { RowClick, UpKey, TabClick, KindChange, CsvOutput };
+
+struct KeptNumberCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    int tab;
+    int control;
+    int row;             // the grid row the number is typed into
+    const char* typed;
+    const char* says;    // the start of the refusal
+    AfterRefusal then;
+};
+
+class RefusedNumberStaysTest : public TableDialogKeysTest, public ::testing::WithParamInterface<KeptNumberCase> {};
+
+// A part number the list refused stays in its cell, selected, the keyboard there, for
+// the person to mend: a click on another row, an arrow key, another tab, another
+// network kind that would hide the list, and CSVファイル出力 each say the refusal again
+// and leave the number where it stands; nothing is written.
+TEST_P(RefusedNumberStaysTest, TheNumberStaysInItsCellAndEachStepSaysWhy)
+{
+    const KeptNumberCase& c = GetParam();
+    Open(c.plugin, c.example);
+    ASSERT_TRUE(m_dialog->SelectTab(c.tab));
+    QCoreApplication::processEvents();
+    auto* sheet = dynamic_cast<CVPartVSheet*>(m_dialog->FindSheet(c.control));
+    ASSERT_NE(sheet, nullptr);
+    const SheetCell cell{sheet, c.row, sheet->Template().IsList() ? 0 : 1};
+    const std::string before = cell.Text();
+    PersonAtTheBoxes person(Qt::Key_Return);
+    Select(cell);
+    Type(c.typed);
+    ASSERT_TRUE(WaitFor([&] { return EditorOpen(cell); }));
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return person.Boxes().size() == 1 && QApplication::activeModalWidget() == nullptr; }))
+        << "the number was not refused";
+    ASSERT_EQ(person.Boxes()[0].text.rfind(c.says, 0), 0u) << person.Boxes()[0].text;
+
+    auto* tabs = m_dialog->findChild<QTabBar*>("tab9000");
+    ASSERT_NE(tabs, nullptr);
+    int chooserAsked = 0;
+    SheetCell kind{};
+    switch (c.then) {
+    case AfterRefusal::RowClick: {
+        CBcxGridCtrl* grid = cell.Grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, cell.col)).center());
+        break;
+    }
+    case AfterRefusal::UpKey: Press(Qt::Key_Up); break;
+    case AfterRefusal::TabClick: QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); break;
+    case AfterRefusal::KindChange: {
+        // 対象種別 on the same page: 任意網 chosen in its drop-down.
+        auto* page = dynamic_cast<CVPartVSheet*>(m_dialog->FindSheet(9003));
+        ASSERT_NE(page, nullptr);
+        kind.sheet = page;
+        ASSERT_TRUE(page->CodeToCell(0x01C4046Du, 0, kind.row, kind.col));
+        ASSERT_EQ(kind.Text(), "厳密網");
+        QTest::mouseClick(kind.Grid()->viewport(), Qt::LeftButton, {}, kind.Grid()->visualRect(kind.Index()).center());
+        ASSERT_TRUE(WaitFor([&] { return kind.Grid()->currentIndex() == kind.Index(); }));
+        Press(Qt::Key_F2);
+        ASSERT_TRUE(WaitFor([&] { return EditorOpen(kind); }));
+        Press(Qt::Key_Down);   // 任意網: the pick applies on Return
+        Press(Qt::Key_Return);
+        break;
+    }
+    case AfterRefusal::CsvOutput: WriteCsv(*m_dialog, "OUT.CSV", &chooserAsked); break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return person.Boxes().size() == 2 && QApplication::activeModalWidget() == nullptr; }))
+        << "the step said nothing";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(person.Boxes()[1].text, person.Boxes()[0].text);
+    EXPECT_EQ(tabs->currentIndex(), c.tab) << "the page holding the number was left";
+    EXPECT_TRUE(sheet->isVisible()) << "the list holding the number is hidden";
+    EXPECT_EQ(chooserAsked, 0) << "the CSV output went on";
+    if (kind.sheet != nullptr) {
+        EXPECT_EQ(kind.Text(), "厳密網") << "the kind changed over the refused number";
+    }
+    ASSERT_TRUE(EditorOpen(cell)) << "the refused number was thrown away";
+    EXPECT_EQ(cell.Grid()->currentIndex(), cell.Index());
+    auto* line = qobject_cast<QLineEdit*>(cell.Grid()->indexWidget(cell.Index()));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), c.typed);
+    EXPECT_EQ(Focused(), line) << "the keyboard is not in the cell";
+    EXPECT_EQ(cell.Text(), before);
+
+    // Mended (the number emptied), the step goes through with no further word.
+    Type("0");
+    if (c.then == AfterRefusal::UpKey || c.then == AfterRefusal::RowClick) {
+        Press(Qt::Key_Up);
+        ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+        EXPECT_NE(cell.Grid()->currentIndex(), cell.Index());
+    } else if (c.then == AfterRefusal::TabClick) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_TRUE(WaitFor([&] { return tabs->currentIndex() == 0; }));
+    } else {
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+    }
+    EXPECT_EQ(person.Boxes().size(), 2u);
+}
+
+// grade1.json: the check routes (tab 7) hold 300 to 302, 200 is an observation note
+// (921); strict-network.json: 50 is a horizontal route, no strict network (628).
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RefusedNumberStaysTest,
+    ::testing::Values(
+        KeptNumberCase{"RowClick", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
+                       AfterRefusal::RowClick},
+        KeptNumberCase{"UpKey", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
+                       AfterRefusal::UpKey},
+        KeptNumberCase{"TabClick", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
+                       AfterRefusal::TabClick},
+        KeptNumberCase{"CsvOutput", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
+                       AfterRefusal::CsvOutput},
+        KeptNumberCase{"KindChange", kControlPoints, "strict-network.json", 5, 9008, 0, "50", "パート50（プログラム",
+                       AfterRefusal::KindChange}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The part line shows the product name as the header's cell holds it, at once.
+TEST_F(TableDialogKeysTest, ThePartLineFollowsTheProductName)
+{
+    Open(kLevelling, "grade1.json");
+    auto* line = dynamic_cast<CVPartVSheet*>(m_dialog->FindSheet(9001));
+    ASSERT_NE(line, nullptr);
+    const SheetCell name = Find("総製品名");
+    ASSERT_NE(name.sheet, nullptr);
+    ASSERT_EQ(line->DisplayText(0, 1), name.Text());
+    const QImage before = line->GetGrid()->viewport()->grab().toImage();
+    OpenEditor(name);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("NEWNAME");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(name); }));
+    EXPECT_EQ(line->DisplayText(0, 1), "NEWNAME");
+    // Painted anew without anything covering the dialog.
+    EXPECT_TRUE(WaitFor([&] { return line->GetGrid()->viewport()->grab().toImage() != before; }))
+        << "the part line still shows the old name";
+}
+
+// A key no entry of a drop-down starts with is said in words, with the entries.
+TEST_F(TableDialogKeysTest, AKeyNoEntryStartsWithIsSaidInWords)
+{
+    Open(kControlPoints, "strict-network.json");
+    ASSERT_TRUE(m_dialog->SelectTab(5));
+    QCoreApplication::processEvents();
+    auto* page = dynamic_cast<CVPartVSheet*>(m_dialog->FindSheet(9003));
+    ASSERT_NE(page, nullptr);
+    SheetCell kind{page, 0, 0};
+    ASSERT_TRUE(page->CodeToCell(0x01C4046Du, 0, kind.row, kind.col));
+    Select(kind);
+    Type("1");
+    ASSERT_TRUE(WaitFor([&] { return !m_shown.empty(); })) << "the key was taken without a word";
+    EXPECT_EQ(m_shown[0], "対象種別は一覧から選んでください（厳密網、任意網、単路線）。");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return EditorClosed(kind); }));
+    EXPECT_EQ(kind.Text(), "厳密網");
+    EXPECT_EQ(m_shown.size(), 1u);
+}
 
 } // namespace

@@ -1346,6 +1346,18 @@ INSTANTIATE_TEST_SUITE_P(
                        AfterRefusal::KindChange}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Counts the paint events a widget gets.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // The part line shows the product name as the header's cell holds it, at once.
 TEST_F(TableDialogKeysTest, ThePartLineFollowsTheProductName)
 {
@@ -1355,16 +1367,15 @@ TEST_F(TableDialogKeysTest, ThePartLineFollowsTheProductName)
     const SheetCell name = Find("総製品名");
     ASSERT_NE(name.sheet, nullptr);
     ASSERT_EQ(line->DisplayText(0, 1), name.Text());
-    const QImage before = line->GetGrid()->viewport()->grab().toImage();
     OpenEditor(name);
     Press(Qt::Key_A, Qt::ControlModifier);
     Type("NEWNAME");
+    // Painted anew once the name is stored, without anything covering the dialog.
+    PaintCount paints(*line->GetGrid()->viewport());
     Press(Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return EditorClosed(name); }));
     EXPECT_EQ(line->DisplayText(0, 1), "NEWNAME");
-    // Painted anew without anything covering the dialog.
-    EXPECT_TRUE(WaitFor([&] { return line->GetGrid()->viewport()->grab().toImage() != before; }))
-        << "the part line still shows the old name";
+    EXPECT_TRUE(WaitFor([&] { return paints.count > 0; })) << "the part line still shows the old name";
 }
 
 // A key no entry of a drop-down starts with is said in words, with the entries.

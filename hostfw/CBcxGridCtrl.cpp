@@ -40,6 +40,8 @@ CBcxGridCtrl::CBcxGridCtrl(QWidget* parent) : QTableView(parent)
     // editor with the text selected, as typing does.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->viewport()->installEventFilter(this);
+    horizontalHeader()->viewport()->installEventFilter(this);
     m_clickEdit.setSingleShot(true);
     connect(&m_clickEdit, &QTimer::timeout, this, [this] { OpenAfterClick(); });
 }
@@ -153,6 +155,15 @@ void CBcxGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     m_clickEdit.stop();
     m_pressOnCurrent = false;
     QTableView::mouseDoubleClickEvent(event);
+}
+
+bool CBcxGridCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && (watched == verticalHeader()->viewport() || watched == horizontalHeader()->viewport()) &&
+        HoldsRefusedEdit())
+        return true;
+    return QTableView::eventFilter(watched, event);
 }
 
 void CBcxGridCtrl::focusOutEvent(QFocusEvent* event)

@@ -1227,7 +1227,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // What the person does after a part number was refused in its cell.
-enum class AfterRefusal { RowClick, UpKey, TabClick, KindChange, CsvOutput };
+enum class AfterRefusal { RowClick, RowHeaderClick, UpKey, TabClick, KindChange, CsvOutput };
 
 struct KeptNumberCase {
     const char* name;
@@ -1244,7 +1244,7 @@ struct KeptNumberCase {
 class RefusedNumberStaysTest : public TableDialogKeysTest, public ::testing::WithParamInterface<KeptNumberCase> {};
 
 // A part number the list refused stays in its cell, selected, the keyboard there, for
-// the person to mend: a click on another row, an arrow key, another tab, another
+// the person to mend: a click on another row or its header, an arrow key, another tab, another
 // network kind that would hide the list, and CSVファイル出力 each say the refusal again
 // and leave the number where it stands; nothing is written.
 TEST_P(RefusedNumberStaysTest, TheNumberStaysInItsCellAndEachStepSaysWhy)
@@ -1274,6 +1274,12 @@ TEST_P(RefusedNumberStaysTest, TheNumberStaysInItsCellAndEachStepSaysWhy)
     case AfterRefusal::RowClick: {
         CBcxGridCtrl* grid = cell.Grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, cell.col)).center());
+        break;
+    }
+    case AfterRefusal::RowHeaderClick: {
+        QHeaderView* rows = cell.Grid()->verticalHeader();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2));
         break;
     }
     case AfterRefusal::UpKey: Press(Qt::Key_Up); break;
@@ -1315,7 +1321,7 @@ TEST_P(RefusedNumberStaysTest, TheNumberStaysInItsCellAndEachStepSaysWhy)
 
     // Mended (the number emptied), the step goes through with no further word.
     Type("0");
-    if (c.then == AfterRefusal::UpKey || c.then == AfterRefusal::RowClick) {
+    if (c.then == AfterRefusal::UpKey || c.then == AfterRefusal::RowClick || c.then == AfterRefusal::RowHeaderClick) {
         Press(Qt::Key_Up);
         ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
         EXPECT_NE(cell.Grid()->currentIndex(), cell.Index());
@@ -1336,6 +1342,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeptNumberCase{"RowClick", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
                        AfterRefusal::RowClick},
+        KeptNumberCase{"RowHeaderClick", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
+                       AfterRefusal::RowHeaderClick},
         KeptNumberCase{"UpKey", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",
                        AfterRefusal::UpKey},
         KeptNumberCase{"TabClick", kLevelling, "grade1.json", 7, 9010, 3, "200", "パート200（プログラム921）は",

@@ -12,8 +12,9 @@ class VCmdData;
 
 // A sheet over a part's records. Init binds it to the part data and its sheet number
 // (the record's type-data number). Edits go through SetPartField, which refuses a text
-// over 254 CP932 bytes or with a character outside CP932 with a message, never cutting
-// it or turning it into "?".
+// over 254 CP932 bytes, with a character CP932 does not keep as itself or with a control
+// character with a message naming the cell (`KeptText`), never cutting it or turning it
+// into "?"; a character CP932 keeps as another (〜) is stored as that one.
 class HOSTFW_API CVPartVSheet : public CVSheet {
     Q_OBJECT
 public:

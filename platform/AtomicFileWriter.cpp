@@ -111,11 +111,17 @@ bool ModeGivesNoWrite(const struct stat& info)
 std::atomic<SaveStepHook> g_saveStepHook{nullptr};
 std::atomic<std::uint64_t> g_saveStepIndex{0};
 
-void BeforeStep(SaveStep step)
+thread_local int t_stepFault = 0;
+
+// Runs the hook before a step; answers the error the hook asked that step to fail
+// with (FailThisSaveStep), 0 for none.
+int BeforeStep(SaveStep step)
 {
+    t_stepFault = 0;
     if (const SaveStepHook hook = g_saveStepHook.load(std::memory_order_acquire)) {
         hook(step, g_saveStepIndex.fetch_add(1, std::memory_order_relaxed));
     }
+    return std::exchange(t_stepFault, 0);
 }
 
 } // namespace
@@ -160,6 +166,43 @@ std::nullopt_t Record(const std::string& path, SaveFailure::Kind kind, int error
     t_lastFailure.error = error;
     t_lastFailure.path = path;
     return std::nullopt;
+}
+
+// Moves the entry at path (a file, a link) to a hidden name of this process beside
+// it (HiddenTemporaryPath), never over another entry. The hidden name, or nullopt
+// with the reason in error.
+std::optional<std::string> MoveAside(const std::string& path, int& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = HiddenTemporaryPath(path);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        error = errno;
+        if (error == EEXIST) continue;
+        // A file system that cannot promise not to replace: the name is random.
+        if (error != EINVAL && error != ENOSYS) return std::nullopt;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = errno;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Gives the file at path a second, hidden name of this process beside it, so that
+// it outlives a rename over path. Where the file system makes no second name, the
+// file is moved to the hidden name (moved true): path is then free until the
+// caller's rename. The hidden name, or nullopt with the reason in error.
+std::optional<std::string> LinkAside(const std::string& path, bool& moved, int& error)
+{
+    moved = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = HiddenTemporaryPath(path);
+        if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+        if (errno == EEXIST) continue;
+        break;
+    }
+    std::optional<std::string> aside = MoveAside(path, error);
+    moved = aside.has_value();
+    return aside;
 }
 
 } // namespace
@@ -220,6 +263,26 @@ std::optional<std::string> ReplaceableTarget(const std::string& path, std::optio
     return resolved;
 }
 
+bool RemovableEntry(const std::string& path)
+{
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT) return true;
+        Record(path, SaveFailure::Kind::System, errno);
+        return false;
+    }
+    if (S_ISLNK(entry.st_mode)) return true;
+    if (!S_ISREG(entry.st_mode)) {
+        Record(path, SaveFailure::Kind::NotRegularFile, 0);
+        return false;
+    }
+    if (t_keepProtected && ModeGivesNoWrite(entry)) {
+        Record(path, SaveFailure::Kind::WriteProtected, 0);
+        return false;
+    }
+    return true;
+}
+
 std::string HiddenTemporaryPath(const std::string& target)
 {
     const std::size_t slash = target.find_last_of('/');
@@ -263,6 +326,11 @@ std::size_t RemoveEndedTemporaries(const std::string& folder)
         }
     }
     return removed;
+}
+
+void FailThisSaveStep(int error)
+{
+    t_stepFault = error;
 }
 
 SaveStepHook SetSaveStepHook(SaveStepHook hook)
@@ -454,15 +522,43 @@ bool AtomicFileWriter::Placeable()
 bool AtomicFileWriter::Place()
 {
     if (!Placeable()) return false;
-    BeforeStep(SaveStep::Rename);
-    if (::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) {
-        const int error = errno;
+    const int fault = BeforeStep(SaveStep::Rename);
+    if (fault != 0 || ::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) {
+        const int error = fault != 0 ? fault : errno;
         Discard();
         return Refuse(SaveFailure::Kind::System, error);
     }
     m_tempPath.clear();
     Discard();
     return true;
+}
+
+bool AtomicFileWriter::PlaceKeepingOld(std::string& aside)
+{
+    aside.clear();
+    if (!Placeable()) return false;
+    // The file replaced keeps a hidden second name until the whole set is in place.
+    int error = 0;
+    bool moved = false;
+    struct stat old {};
+    if (::lstat(m_writePath.c_str(), &old) == 0) {
+        if (const std::optional<std::string> kept = LinkAside(m_writePath, moved, error)) aside = *kept;
+    } else if (errno != ENOENT) {
+        error = errno;
+    }
+    if (error == 0) error = BeforeStep(SaveStep::Rename);
+    if (error == 0 && ::rename(m_tempPath.c_str(), m_writePath.c_str()) != 0) error = errno;
+    if (error == 0) {
+        m_tempPath.clear();
+        Discard();
+        return true;
+    }
+    // The file replaced goes back to its name, or loses its second one.
+    if (!aside.empty() && (moved ? ::rename(aside.c_str(), m_writePath.c_str()) : ::unlink(aside.c_str())) != 0)
+        std::fprintf(stderr, "could not give %s back its name: %s\n", aside.c_str(), std::strerror(errno));
+    aside.clear();
+    Discard();
+    return Refuse(SaveFailure::Kind::System, error);
 }
 
 bool AtomicFileWriter::Finish(bool sync)
@@ -536,56 +632,144 @@ void AtomicFileSet::RemoveAfter(std::vector<std::string> files)
     m_removed = std::move(files);
 }
 
+namespace {
+
+using EntryIdentity = std::pair<dev_t, ino_t>;
+
+// The folder entry at path itself (a link, not what it names).
+std::optional<EntryIdentity> EntryAt(const std::string& path, struct stat* info = nullptr)
+{
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) return std::nullopt;
+    if (info) *info = entry;
+    return EntryIdentity{entry.st_dev, entry.st_ino};
+}
+
+bool Holds(const std::vector<EntryIdentity>& entries, const std::optional<EntryIdentity>& entry)
+{
+    return entry && std::find(entries.begin(), entries.end(), *entry) != entries.end();
+}
+
+} // namespace
+
 bool AtomicFileSet::Commit()
 {
-    // Every target is looked at before any is replaced: one that cannot be replaced
-    // now stops the set with nothing changed.
-    for (const auto& file : m_files) {
-        if (!file->Placeable()) {
-            const SaveFailure failure = t_lastFailure;
-            Discard();
-            t_lastFailure = failure;
-            return false;
-        }
-    }
-    // The renames follow one another with nothing slow between them.
-    bool placed = true;
-    std::vector<std::string> folders;
-    std::vector<std::string> written;
-    for (const auto& file : m_files) {
-        written.push_back(file->m_writePath);
-        const std::string folder = ParentFolder(file->m_writePath);
-        if (!file->Place()) {
-            placed = false;
-            break;
-        }
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-    }
-    if (!placed) {
+    const auto fail = [this] {
         const SaveFailure failure = t_lastFailure;
         Discard();
         t_lastFailure = failure;
+        return false;
+    };
+    // Every target is looked at before any is replaced: one that cannot be replaced
+    // now stops the set with nothing changed.
+    std::vector<EntryIdentity> targets;
+    for (const auto& file : m_files) {
+        if (!file->Placeable()) return fail();
+        if (const auto entry = EntryAt(file->m_targetPath)) targets.push_back(*entry);
     }
-    for (const std::string& folder : folders) SyncFolder(folder);
-    if (!placed) return false;
-    // Only now, with the new files in place, do the old files the set does not
-    // write go; only regular files, never a link, a folder or anything else.
-    // A name that stands for one of the new files, however it is written, stays.
-    std::vector<std::pair<dev_t, ino_t>> placedFiles;
-    for (const std::string& path : written) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) placedFiles.emplace_back(info.st_dev, info.st_ino);
-    }
-    bool removedAny = false;
+    // So is every file it removes: one protected meanwhile stays, as a protected file
+    // it writes does. A name that stands for one of its targets, however it is
+    // written, is no file it removes.
     for (const std::string& path : m_removed) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        const std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
-        if (std::find(placedFiles.begin(), placedFiles.end(), identity) != placedFiles.end()) continue;
-        if (::unlink(path.c_str()) == 0) removedAny = true;
+        const auto entry = EntryAt(path, &info);
+        if (!entry || Holds(targets, entry) || !S_ISREG(info.st_mode)) continue;
+        if (t_keepProtected && ModeGivesNoWrite(info)) {
+            Record(path, SaveFailure::Kind::WriteProtected, 0);
+            return fail();
+        }
     }
-    if (removedAny)
-        for (const std::string& path : m_removed) SyncFolder(ParentFolder(path));
+    // The renames follow one another with nothing slow between them; each file
+    // replaced keeps a hidden name until the last is in place, so that a rename
+    // refused half-way puts every file back.
+    struct Placed {
+        std::string path;   // the file placed, or removed
+        std::string aside;  // the file replaced or removed, under its hidden name; empty for none
+        std::optional<std::string> link;   // a link removed: what it named
+    };
+    std::vector<Placed> placed;
+    std::vector<Placed> removed;
+    std::vector<std::string> folders;
+    const auto folderOf = [&folders](const std::string& path) {
+        const std::string folder = ParentFolder(path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    };
+    bool complete = true;
+    for (const auto& file : m_files) {
+        std::string aside;
+        const std::string path = file->m_writePath;
+        if (!file->PlaceKeepingOld(aside)) {
+            complete = false;
+            break;
+        }
+        folderOf(path);
+        placed.push_back({path, aside, std::nullopt});
+    }
+    // Then the old files the set does not write go: a regular file to a hidden name
+    // too, a link (never what it names) at once, to be made again should the set
+    // fail; a folder or anything else stays.
+    std::vector<EntryIdentity> written;
+    for (const auto& file : m_files)
+        if (const auto entry = EntryAt(file->m_targetPath)) written.push_back(*entry);
+    for (const std::string& path : m_removed) {
+        if (!complete) break;
+        struct stat info {};
+        const auto entry = EntryAt(path, &info);
+        if (!entry || Holds(written, entry) || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) continue;
+        int error = 0;
+        std::optional<std::string> aside;
+        std::optional<std::string> link;
+        if (S_ISLNK(info.st_mode)) {
+            // A link goes at once, and is made again should the set fail.
+            std::string named(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+            const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+            if (length < 0) {
+                error = errno;
+            } else if (static_cast<std::size_t>(length) >= named.size()) {
+                error = EAGAIN;   // the link changed meanwhile
+            } else if (::unlink(path.c_str()) != 0) {
+                error = errno;
+            } else {
+                named.resize(static_cast<std::size_t>(length));
+                link = named;
+            }
+        } else {
+            aside = MoveAside(path, error);
+        }
+        if (!aside && !link && error == ENOENT) continue;   // gone meanwhile: nothing to remove
+        if (!aside && !link) {
+            Record(path, SaveFailure::Kind::System, error);
+            complete = false;
+            break;
+        }
+        folderOf(path);
+        removed.push_back({path, aside.value_or(std::string()), link});
+    }
+    if (!complete) {
+        // Every file goes back as it was, the last moved first.
+        const SaveFailure failure = t_lastFailure;
+        const auto giveBack = [](const Placed& p) {
+            const bool back = p.link              ? ::symlink(p.link->c_str(), p.path.c_str()) == 0
+                              : p.aside.empty() ? ::unlink(p.path.c_str()) == 0
+                                                : ::rename(p.aside.c_str(), p.path.c_str()) == 0;
+            if (!back) std::fprintf(stderr, "tessara: could not put %s back: %s\n", p.path.c_str(), std::strerror(errno));
+        };
+        std::for_each(removed.rbegin(), removed.rend(), giveBack);
+        std::for_each(placed.rbegin(), placed.rend(), giveBack);
+        for (const std::string& folder : folders) SyncFolder(folder);
+        Discard();
+        t_lastFailure = failure;
+        return false;
+    }
+    // Only with the whole set in place do the files it replaced and removed lose
+    // their hidden names.
+    for (const std::string& folder : folders) SyncFolder(folder);
+    bool unlinked = false;
+    for (const std::vector<Placed>* list : {&placed, &removed})
+        for (const Placed& p : *list)
+            if (!p.aside.empty() && ::unlink(p.aside.c_str()) == 0) unlinked = true;
+    if (unlinked)
+        for (const std::string& folder : folders) SyncFolder(folder);
     m_files.clear();
     m_removed.clear();
     return true;

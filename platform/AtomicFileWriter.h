@@ -58,6 +58,12 @@ bool KeepReplacedFile(int fd, const ReplacedFile& replaced);
 std::optional<std::string> ReplaceableTarget(const std::string& path,
                                              std::optional<ReplacedFile>* replaced = nullptr);
 
+// Whether a set of files may remove the entry at path (AtomicFileSet::RemoveAfter):
+// nothing there, a link (the link goes, never what it names), or a regular file not
+// protected (ReadOnlyByMode) while this thread keeps protected files. False, with the
+// reason in LastSaveFailure(), for a protected file and for anything else.
+bool RemovableEntry(const std::string& path);
+
 // While one lives on a thread, the saves that thread starts never replace a file the
 // user protected (ReadOnlyByMode): AtomicFileWriter::Open and RenameOver refuse it
 // (Kind::WriteProtected), and a writer opened meanwhile looks again just before its
@@ -89,7 +95,8 @@ std::string HiddenTemporaryPath(const std::string& target);
 // file's lock; with them go the files a library made beside a temporary while writing
 // it ("<temporary>.lock"). Only regular files of this user go; the temporaries of running
 // writers, of other users and files named any other way stay. Answers how many
-// went. Every AtomicFileWriter::Open clears the folder of its target so.
+// went. Links named so go the same way (a set of files puts those it removes aside
+// under such names). Every AtomicFileWriter::Open clears the folder of its target so.
 std::size_t RemoveEndedTemporaries(const std::string& folder);
 
 // Writes a file so that the previous one survives until the new one is complete:
@@ -161,6 +168,10 @@ private:
     bool CloseTemporary(bool sync);
     friend class AtomicFileSet;
     bool Refuse(SaveFailure::Kind kind, int error);
+    // Place() for a set: the file replaced keeps a hidden name of this process beside
+    // it (aside, empty when there was none) until the set removes it or puts it back.
+    // A failed rename leaves the file replaced under its own name, aside empty.
+    bool PlaceKeepingOld(std::string& aside);
 
     std::string m_targetPath;
     std::string m_writePath;    // the file replaced: the target, or the file its link names
@@ -176,15 +187,18 @@ private:
 
 // Several files saved as one: each is written by its own AtomicFileWriter and, once
 // complete (AtomicFileWriter::Complete or Adopt), handed to the set. Commit() looks
-// at every target first (a file protected or replaced by something else meanwhile
-// stops it with nothing changed), then renames the temporaries over their targets one
-// after another with nothing in between, syncs the folders and only then removes the
-// files the set replaces without writing (RemoveAfter). Until Commit(), and after a
-// Commit() that failed before its first rename, every target is as it was and every
-// temporary goes (destroyed, Discard). The temporaries of all the files exist at once,
-// so the disk holds the old files and the whole new set together until the renames.
-// A process killed during the renames leaves the files renamed so far new and the
-// rest old; the temporaries it left go with the next save into the folder.
+// at every target and every file it removes first (a file protected or replaced by
+// something else meanwhile stops it with nothing changed), then renames the
+// temporaries over their targets one after another with nothing in between, each file
+// replaced kept under a hidden name beside it, moves the files it removes
+// (RemoveAfter) to hidden names too (a link it removes goes at once, and is made
+// again on failure), syncs the folders and only then drops the hidden names. A rename
+// or removal refused half-way (a file made immutable, a failing disk) puts every file
+// back under its name, the last moved first: after any failed Commit(), as before
+// Commit(), every target is as it was and every temporary goes (destroyed, Discard). The temporaries of all the files exist at once, so the disk holds the
+// old files and the whole new set together until the end. A process killed during
+// the renames leaves the files renamed so far new and the rest old; the hidden files
+// it left go with the next save into the folder.
 class AtomicFileSet {
 public:
     AtomicFileSet() = default;
@@ -194,8 +208,9 @@ public:
 
     void Add(std::unique_ptr<AtomicFileWriter> completed);
     // The files of the set's name the user agreed to replace: once the new files are
-    // in place, every one of them that is not one of the new files goes (regular
-    // files only).
+    // in place, every one of them that is not one of the new files goes: a regular
+    // file (kept, as a target is, when protected while this thread keeps protected
+    // files), or a link (the link, never what it names). Anything else stays.
     void RemoveAfter(std::vector<std::string> files);
     std::size_t Size() const { return m_files.size(); }
     bool Commit();
@@ -213,5 +228,8 @@ using SaveStepHook = void (*)(SaveStep step, std::uint64_t index);
 // Installs the hook (null removes it) and restarts the step count at 0; returns the
 // previous hook. Set it before the saves it watches start.
 SaveStepHook SetSaveStepHook(SaveStepHook hook);
+// Called by a hook at a Rename step: that rename fails with error, as one the system
+// refuses (a file made immutable meanwhile), for tests of what such a failure leaves.
+void FailThisSaveStep(int error);
 
 } // namespace tessara

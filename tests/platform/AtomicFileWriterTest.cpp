@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -271,11 +272,19 @@ TEST_F(AtomicFileWriterTest, ANameAsLongAsAFolderEntryAllowsStillSaves)
     EXPECT_EQ(Hidden(), std::vector<std::string>{});
 }
 
+// The hook that fails the second rename of a set.
+int g_renames = 0;
+void FailTheSecondRename(SaveStep step, std::uint64_t)
+{
+    if (step == SaveStep::Rename && ++g_renames == 2) FailThisSaveStep(EIO);
+}
+
 // A set of files saved as one: a target that cannot be replaced when the set is
-// committed (a folder or a protected file took its place meanwhile) leaves every
-// target as it was and no temporary; a committed set replaces them all, and of the
-// files it was told to remove only those that are none of its new files go, however
-// their names are written.
+// committed (a folder or a protected file took its place meanwhile, or its rename is
+// refused after the first file's) leaves every target as it was, the very file it
+// was, and no temporary; a committed set replaces them all, and of the files it was
+// told to remove only those that are none of its new files go, however their names
+// are written: a link among them goes, never the file it names.
 TEST_F(AtomicFileWriterTest, ASetOfFilesIsReplacedWholeOrNotAtAll)
 {
     const auto writer = [&](const std::string& name, const std::string& bytes) {
@@ -283,36 +292,51 @@ TEST_F(AtomicFileWriterTest, ASetOfFilesIsReplacedWholeOrNotAtAll)
         EXPECT_TRUE(file->Open() && file->Write(bytes) && file->Complete()) << name;
         return file;
     };
-    enum class Meanwhile { Folder, Protected, Nothing };
-    for (const Meanwhile meanwhile : {Meanwhile::Folder, Meanwhile::Protected, Meanwhile::Nothing}) {
+    const auto inode = [&](const std::string& name) {
+        struct stat info {};
+        return ::lstat((m_folder + name).c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    enum class Meanwhile { Folder, Protected, RenameFails, Nothing };
+    for (const Meanwhile meanwhile :
+         {Meanwhile::Folder, Meanwhile::Protected, Meanwhile::RenameFails, Meanwhile::Nothing}) {
         for (const char* name : {"a(1).txt", "a(2).txt", "a(3).txt", "keep.txt"}) Make(name, "old");
+        ASSERT_EQ(::symlink("keep.txt", (m_folder + "a(4).txt").c_str()), 0);
+        const ino_t first = inode("a(1).txt");
         const ProtectedFilesKept keep;
         AtomicFileSet set;
         set.Add(writer("a(1).txt", "new 1"));
         set.Add(writer("a(2).txt", "new 2"));
-        set.RemoveAfter({m_folder + "./a(1).txt", m_folder + "a(3).txt"});
+        set.RemoveAfter({m_folder + "./a(1).txt", m_folder + "a(3).txt", m_folder + "a(4).txt"});
         if (meanwhile == Meanwhile::Folder) {
             fs::remove(m_folder + "a(2).txt");
             fs::create_directory(m_folder + "a(2).txt");
         } else if (meanwhile == Meanwhile::Protected) {
             ::chmod((m_folder + "a(2).txt").c_str(), 0444);
+        } else if (meanwhile == Meanwhile::RenameFails) {
+            g_renames = 0;
+            SetSaveStepHook(FailTheSecondRename);
         }
         const bool committed = set.Commit();
+        SetSaveStepHook(nullptr);
         EXPECT_EQ(committed, meanwhile == Meanwhile::Nothing);
         EXPECT_EQ(ReadWholeFile(m_folder + "a(1).txt"), committed ? "new 1" : "old");
         EXPECT_EQ(fs::exists(m_folder + "a(3).txt"), !committed);
+        EXPECT_EQ(fs::is_symlink(m_folder + "a(4).txt"), !committed);
         if (committed) {
             EXPECT_EQ(ReadWholeFile(m_folder + "a(2).txt"), "new 2");
         } else {
-            EXPECT_EQ(LastSaveFailure().kind, meanwhile == Meanwhile::Folder ? SaveFailure::Kind::NotRegularFile
-                                                                             : SaveFailure::Kind::WriteProtected);
+            EXPECT_EQ(inode("a(1).txt"), first) << "the very file it was";
+            EXPECT_EQ(LastSaveFailure().kind, meanwhile == Meanwhile::Folder      ? SaveFailure::Kind::NotRegularFile
+                                              : meanwhile == Meanwhile::Protected ? SaveFailure::Kind::WriteProtected
+                                                                                  : SaveFailure::Kind::System);
         }
-        if (meanwhile == Meanwhile::Protected) {
+        if (meanwhile == Meanwhile::Protected || meanwhile == Meanwhile::RenameFails) {
             EXPECT_EQ(ReadWholeFile(m_folder + "a(2).txt"), "old");
         }
         EXPECT_EQ(ReadWholeFile(m_folder + "keep.txt"), "old");
         EXPECT_EQ(Hidden(), std::vector<std::string>{});
         fs::remove_all(m_folder + "a(2).txt");
+        fs::remove(m_folder + "a(4).txt");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -137,6 +138,22 @@ std::vector<std::string> NotWritten(const std::vector<std::string>& existing, co
         if (!number || *number < 1 || *number > fileCount) left.push_back(file);
     }
     return left;
+}
+
+void LeaveOutFolders(std::vector<std::string>& existing, std::optional<std::vector<std::string>>& notWritten)
+{
+    const auto leftOut = [&notWritten](const std::string& file) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::directory) return false;
+        return !notWritten || std::find(notWritten->begin(), notWritten->end(), file) != notWritten->end();
+    };
+    std::vector<std::string> folders;
+    std::copy_if(existing.begin(), existing.end(), std::back_inserter(folders), leftOut);
+    const auto isFolder = [&folders](const std::string& file) {
+        return std::find(folders.begin(), folders.end(), file) != folders.end();
+    };
+    existing.erase(std::remove_if(existing.begin(), existing.end(), isFolder), existing.end());
+    if (notWritten) notWritten->erase(std::remove_if(notWritten->begin(), notWritten->end(), isFolder), notWritten->end());
 }
 
 namespace {

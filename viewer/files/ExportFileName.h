@@ -36,6 +36,12 @@ std::vector<std::string> ExistingTargets(const std::string& path, bool numbered)
 //! fileCount files does not write.
 std::vector<std::string> NotWritten(const std::vector<std::string>& existing, const std::string& path,
                                     std::int64_t fileCount);
+//! Takes out of the numbered files `existing` of a split save, and out of notWritten
+//! (those of them it does not write; nullopt when not known before writing), the
+//! folders named so that it does not write (every such folder when not known): a
+//! folder is none of the save's files, it stays as it is and no question names it.
+//! A folder that is one of the files the save writes stays in: it is refused.
+void LeaveOutFolders(std::vector<std::string>& existing, std::optional<std::vector<std::string>>& notWritten);
 //! "[name] は既に存在します。\n上書きしますか？" with the file's name.
 std::string OverwriteQuestion(const std::string& path);
 //! The question before a split save replaces the numbered files `existing` (in

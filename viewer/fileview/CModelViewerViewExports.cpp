@@ -273,12 +273,22 @@ void CModelViewerView::OnFileExport()
         // dialog comes back with the name. A save split into numbered files asks
         // about those.
         const bool numbered = SplitSave(m_settings, path);
-        const std::vector<std::string> existing = exportfile::ExistingTargets(path, numbered);
+        std::vector<std::string> existing = exportfile::ExistingTargets(path, numbered);
+        // Of a split save's numbered files, those it will not write go; a folder named
+        // so is none of them.
+        std::optional<std::vector<std::string>> notWritten;
+        if (numbered) {
+            notWritten = SplitFilesNotWritten(path, existing);
+            exportfile::LeaveOutFolders(existing, notWritten);
+        }
         // A file the user protected, and a name that stands for no regular file (a
         // FIFO, a device, a socket, a folder, a link to none of them), is never
-        // replaced: no question is asked, the box says which and why, and the dialog
-        // comes back with the name.
-        if (const std::optional<std::string> refused = FirstUnreplaceable(numbered ? existing : std::vector{path})) {
+        // replaced, nor is such a file removed (a link removed is the link alone): no
+        // question is asked, the box says which and why, and the dialog comes back
+        // with the name.
+        if (const std::optional<std::string> refused =
+                FirstUnreplaceable(numbered ? existing : std::vector{path},
+                                   notWritten ? *notWritten : std::vector<std::string>())) {
             tessara::Log("export to %s refused: %s%s", path.c_str(), refused->c_str(),
                          tessara::SaveFailureNote(tessara::LastSaveFailure()).c_str());
             SetMainFrameStatusText(filetexts::kSaveFailed);
@@ -288,7 +298,7 @@ void CModelViewerView::OnFileExport()
         }
         if (!existing.empty()) {
             const std::string question =
-                numbered ? exportfile::OverwriteQuestion(existing, SplitFilesNotWritten(path, existing))
+                numbered ? exportfile::OverwriteQuestion(existing, notWritten)
                          : exportfile::OverwriteQuestion(existing.front());
             if (Box(question, tessara::MB_YESNO | tessara::MB_ICONWARNING) != tessara::IDYES) {
                 suggested = path;
@@ -303,12 +313,15 @@ void CModelViewerView::OnFileExport()
     }
 }
 
-std::optional<std::string> CModelViewerView::FirstUnreplaceable(const std::vector<std::string>& files)
+std::optional<std::string> CModelViewerView::FirstUnreplaceable(const std::vector<std::string>& files,
+                                                                 const std::vector<std::string>& removed)
 {
     const tessara::ProtectedFilesKept keepProtected;
     tessara::ResetLastSaveFailure();
-    for (const std::string& file : files)
-        if (!tessara::ReplaceableTarget(file)) return file;
+    for (const std::string& file : files) {
+        const bool removes = std::find(removed.begin(), removed.end(), file) != removed.end();
+        if (removes ? !tessara::RemovableEntry(file) : !tessara::ReplaceableTarget(file)) return file;
+    }
     tessara::ResetLastSaveFailure();
     return std::nullopt;
 }

@@ -437,8 +437,10 @@ private:
     //! SaveFile's writers, run with m_fileConfirmed set.
     int SaveConfirmedScene(const std::string& path);
     //! The first of files an export may not replace (protected, or no regular file),
+    //! or, for those of them in removed, may not remove (tessara::RemovableEntry),
     //! with the reason in tessara::LastSaveFailure(); nullopt when all may be.
-    static std::optional<std::string> FirstUnreplaceable(const std::vector<std::string>& files);
+    static std::optional<std::string> FirstUnreplaceable(const std::vector<std::string>& files,
+                                                         const std::vector<std::string>& removed = {});
     //! Of the numbered files of a split save to path, those it will not write;
     //! nullopt when the count of files is known only once written.
     std::optional<std::vector<std::string>> SplitFilesNotWritten(const std::string& path,

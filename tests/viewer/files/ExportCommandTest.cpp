@@ -179,6 +179,17 @@ protected:
                 names.push_back(values->fileName);
         return names;
     }
+    // 25,000 more shown points: with a limit of one unit (10,000 points) the split
+    // save writes three files.
+    void UseThreeFileSplit()
+    {
+        {
+            std::lock_guard lock(m_view->ViewMutex());
+            m_view->ModelStore().AddGroup(MakeLineGroup(25000));
+        }
+        m_view->Settings().lasSplitMode = 2;
+        m_view->Settings().lasCountLimit = 1;
+    }
     std::vector<std::string> BoxTexts() const
     {
         std::vector<std::string> texts;
@@ -760,38 +771,30 @@ TEST_F(ExportCommandTest, ASplitSaveWithAProtectedNumberedFileIsRefusedBeforeAny
 
 namespace {
 
-// A frame whose progress display acts once a split save comes to its second file.
+// A frame whose progress display acts once a split save comes to its second file,
+// and once the LAS export has written its last file.
 class SecondFileFrame : public FakeFrame {
 public:
-    void UpdateProgress(unsigned, unsigned position, int) override
+    void UpdateProgress(unsigned range, unsigned position, int) override
     {
         if (position == 1 && atSecondFile) std::exchange(atSecondFile, nullptr)();
+        if (range > 0 && position == range && atEveryFileWritten) std::exchange(atEveryFileWritten, nullptr)();
     }
     std::function<void()> atSecondFile;
+    std::function<void()> atEveryFileWritten;
 };
 
-enum class Stop { ProtectedAfterQuestion, FullDisk, HostLoad, Abort, Kill };
+enum class Stop { ProtectedAfterQuestion, RemovedProtectedAfterQuestion, RenameFails, Immutable, FullDisk, HostLoad,
+                  Abort, Kill };
 
 struct SplitStopCase {
     const char* name;
     const char* ext;
     Stop stop;
+    int file = 2;   // the file whose rename fails (RenameFails) or that is immutable (Immutable)
 };
 
-class SplitSaveStopTest : public ExportCommandTest, public ::testing::WithParamInterface<SplitStopCase> {
-protected:
-    // 25,000 more shown points: with a limit of one unit (10,000 points) the split
-    // save writes three files.
-    void UseThreeFileSplit()
-    {
-        {
-            std::lock_guard lock(m_view->ViewMutex());
-            m_view->ModelStore().AddGroup(MakeLineGroup(25000));
-        }
-        m_view->Settings().lasSplitMode = 2;
-        m_view->Settings().lasCountLimit = 1;
-    }
-};
+class SplitSaveStopTest : public ExportCommandTest, public ::testing::WithParamInterface<SplitStopCase> {};
 
 // The files of the folder a user sees (not hidden), sorted.
 std::vector<std::string> VisibleNames(const std::string& folder)
@@ -800,6 +803,24 @@ std::vector<std::string> VisibleNames(const std::string& folder)
     for (const std::string& name : Names(folder))
         if (name.front() != '.') names.push_back(name);
     return names;
+}
+
+// The hook that fails the rename of the chosen file of a set (counted from 1), as a
+// disk that fails there would.
+int g_failedRename = 0;   // 0 once it failed
+int g_renames = 0;
+void FailTheChosenRename(tessara::SaveStep step, std::uint64_t)
+{
+    if (step == tessara::SaveStep::Rename && g_failedRename > 0 && ++g_renames == g_failedRename) {
+        tessara::FailThisSaveStep(EIO);
+        g_failedRename = 0;
+    }
+}
+
+// Whether the file can be made immutable here (root on a file system that knows it).
+bool MakeImmutable(const std::string& path, bool on)
+{
+    return std::system(("chattr " + std::string(on ? "+i" : "-i") + " '" + path + "' 2>/dev/null").c_str()) == 0;
 }
 
 // The hook that kills a save in the child when it starts writing its second file.
@@ -812,9 +833,10 @@ void KillAtSecondFile(tessara::SaveStep step, std::uint64_t)
 
 } // namespace
 
-// A split save over an earlier, larger set, stopped at its second file, whatever
-// stops it: every numbered file of the name stays byte for byte, no new file stays
-// beside them, and the box says what stopped it and that no file changed.
+// A split save over an earlier, larger set, stopped at its second file or at a file
+// the system will not replace or remove once every file is written, whatever stops
+// it: every numbered file of the name stays byte for byte, no new file stays beside
+// them, and the box says what stopped it and that no file changed.
 TEST_P(SplitSaveStopTest, StoppedAtTheSecondFileChangesNoFileOfTheName)
 {
     const SplitStopCase& c = GetParam();
@@ -852,8 +874,18 @@ TEST_P(SplitSaveStopTest, StoppedAtTheSecondFileChangesNoFileOfTheName)
     const std::string question = "[scan(1)" + ext + "]～[scan(4)" + ext + "] は既に存在します。\n[scan(4)" + ext +
                                  "] は今回の保存では書き込まないため、削除します。\n上書きしますか？";
     const std::string kept = "\n分割保存のファイルはどれも変更されていません。";
+    const std::string fourth = folder + "scan(4)" + ext;
     SecondFileFrame frame;
     std::string told;
+    // Whatever the case did to a file is undone however the test ends.
+    struct Undo {
+        std::string immutable;
+        ~Undo()
+        {
+            if (!immutable.empty()) MakeImmutable(immutable, false);
+            tessara::SetSaveStepHook(nullptr);
+        }
+    } undo;
     switch (c.stop) {
     case Stop::ProtectedAfterQuestion:
         m_boxes->SetWhileOpen([&](const tessara::ScriptedMessageBoxes::Shown& box) {
@@ -861,6 +893,40 @@ TEST_P(SplitSaveStopTest, StoppedAtTheSecondFileChangesNoFileOfTheName)
         });
         told = Refusal(second) + kept;
         break;
+    case Stop::RemovedProtectedAfterQuestion:
+        // The file the question names for deletion is protected while it is open.
+        m_boxes->SetWhileOpen([&](const tessara::ScriptedMessageBoxes::Shown& box) {
+            if (box.text == question) ::chmod(fourth.c_str(), 0444);
+        });
+        told = Refusal(fourth) + kept;
+        break;
+    case Stop::RenameFails: {
+        // Every file is written and checked; the chosen file's rename fails. The
+        // renames are counted from there: the LAS export renames its dumps before.
+        const auto arm = [&c] {
+            g_renames = 0;
+            g_failedRename = c.file;
+            tessara::SetSaveStepHook(FailTheChosenRename);
+        };
+        if (ext == ".las")
+            frame.atEveryFileWritten = arm;
+        else
+            arm();
+        const std::string failing = folder + "scan(" + std::to_string(c.file) + ")" + ext;
+        told = std::string(kSaveFailed) + "\n" + failing + "\n書き込みエラー（" + std::strerror(EIO) + "）" + kept;
+        break;
+    }
+    case Stop::Immutable: {
+        // An immutable file passes every look at its mode; its rename, or its removal,
+        // is refused once the files before it are in place.
+        const std::string immutable = folder + "scan(" + std::to_string(c.file) + ")" + ext;
+        if (!MakeImmutable(immutable, true)) {
+            GTEST_SKIP() << "no file can be made immutable here (root on ext4, tmpfs)";
+        }
+        undo.immutable = immutable;
+        told = std::string(kSaveFailed) + "\n" + immutable + "\n保存先に書き込む権限がありません。" + kept;
+        break;
+    }
     case Stop::FullDisk:
         disk->Fill(std::size_t(firstSize + firstSize / 2));
         told = std::string(kSaveFailed) + "\n" + second + "\nディスクの空き容量が不足しています。" + kept;
@@ -924,7 +990,13 @@ TEST_P(SplitSaveStopTest, StoppedAtTheSecondFileChangesNoFileOfTheName)
     } else {
         EXPECT_NE(Names(folder), expected) << "the killed save had completed its first file under its hidden name";
     }
+    if (c.stop == Stop::RenameFails) {
+        EXPECT_EQ(g_failedRename, 0) << "the chosen rename was reached";
+    }
+    tessara::SetSaveStepHook(nullptr);
+    if (!undo.immutable.empty() && MakeImmutable(undo.immutable, false)) undo.immutable.clear();
     ::chmod(second.c_str(), 0644);
+    ::chmod(fourth.c_str(), 0644);
     frame.abort = false;
     if (disk) std::filesystem::remove(folder + "filler");
     // The next save of the name writes the new set alone, and what a killed save
@@ -941,6 +1013,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SplitSaveStopTest,
     ::testing::Values(SplitStopCase{"las_protected_after_the_question", ".las", Stop::ProtectedAfterQuestion},
                       SplitStopCase{"xyz_protected_after_the_question", ".xyz", Stop::ProtectedAfterQuestion},
+                      SplitStopCase{"las_removed_file_protected_after_the_question", ".las",
+                                    Stop::RemovedProtectedAfterQuestion},
+                      SplitStopCase{"xyz_removed_file_protected_after_the_question", ".xyz",
+                                    Stop::RemovedProtectedAfterQuestion},
+                      SplitStopCase{"las_second_rename_fails", ".las", Stop::RenameFails, 2},
+                      SplitStopCase{"las_last_rename_fails", ".las", Stop::RenameFails, 3},
+                      SplitStopCase{"xyz_first_rename_fails", ".xyz", Stop::RenameFails, 1},
+                      SplitStopCase{"xyz_second_rename_fails", ".xyz", Stop::RenameFails, 2},
+                      SplitStopCase{"xyz_last_rename_fails", ".xyz", Stop::RenameFails, 3},
+                      SplitStopCase{"las_immutable_second_file", ".las", Stop::Immutable, 2},
+                      SplitStopCase{"xyz_immutable_second_file", ".xyz", Stop::Immutable, 2},
+                      SplitStopCase{"las_immutable_removed_file", ".las", Stop::Immutable, 4},
+                      SplitStopCase{"xyz_immutable_removed_file", ".xyz", Stop::Immutable, 4},
                       SplitStopCase{"las_full_disk", ".las", Stop::FullDisk},
                       SplitStopCase{"xyz_full_disk", ".xyz", Stop::FullDisk},
                       SplitStopCase{"las_host_load", ".las", Stop::HostLoad},
@@ -1001,6 +1086,81 @@ TEST_F(SplitSaveStopTest, ASaveOverALargerSetLeavesTheNewSetAlone)
         for (const std::string& name : others) EXPECT_EQ(ReadAll(m_work + name), "not of this set") << name;
     }
 }
+
+namespace {
+
+struct LeftEntryCase {
+    const char* name;
+    const char* ext;
+    bool link;      // scan(4) a link to another file; else scan(9) a folder
+    int mode;       // 2 by points, 1 by size (the count of text files known only once written)
+    const char* question;  // EXT stands for the extension
+    int written;    // the files the save writes
+};
+
+class SplitSaveLeftEntryTest : public ExportCommandTest, public ::testing::WithParamInterface<LeftEntryCase> {};
+
+} // namespace
+
+// Of a split save's numbered names, a link the question names for deletion goes (the
+// link, never the file it names), and a folder is none of its files: no question
+// names it and it stays as it was.
+TEST_P(SplitSaveLeftEntryTest, ALinkNamedForDeletionGoesAndAFolderStaysOutOfTheSave)
+{
+    const LeftEntryCase& c = GetParam();
+    const std::string ext = c.ext;
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    UseThreeFileSplit();
+    m_view->Settings().lasSplitMode = c.mode;
+    m_view->Settings().lasSizeLimitMb = 1;
+    for (int n = 1; n <= 4; ++n) std::ofstream(m_work + "scan(" + std::to_string(n) + ")" + ext) << "old";
+    const std::string named = "named" + ext;
+    std::ofstream(m_work + named) << "the file the link names";
+    const std::string entry = c.link ? "scan(4)" + ext : "scan(9)" + ext;
+    if (c.link) {
+        std::filesystem::remove(m_work + entry);
+        std::filesystem::create_symlink(named, m_work + entry);
+    } else {
+        std::filesystem::create_directory(m_work + entry);
+        std::ofstream(m_work + entry + "/inside.txt") << "kept";
+    }
+    m_boxes->QueueAnswer(tessara::IDYES);
+    TypeOnce("scan" + ext);
+    Run(kExport);
+    std::string question = c.question;
+    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, "ファイルを保存しました。"}));
+    std::vector<std::string> expected = {named};
+    for (int n = 1; n <= c.written; ++n) expected.push_back("scan(" + std::to_string(n) + ")" + ext);
+    if (!c.link) expected.push_back(entry);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(m_work), expected);
+    EXPECT_EQ(ReadAll(m_work + named), "the file the link names");
+    if (!c.link) {
+        EXPECT_EQ(ReadAll(m_work + entry + "/inside.txt"), "kept");
+    }
+    std::size_t points = 0;
+    for (int n = 1; n <= c.written; ++n) {
+        const std::string file = m_work + "scan(" + std::to_string(n) + ")" + ext;
+        points += ext == ".las" ? LasPoints(file) : CountLines(ReadAll(file));
+    }
+    EXPECT_EQ(points, std::size_t(kPoints + 25000));
+}
+
+constexpr const char* kFourNamedOneRemoved =
+    "[scan(1)EXT]～[scan(4)EXT] は既に存在します。\n[scan(4)EXT] は今回の保存では書き込まないため、削除します。\n上書きしますか？";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitSaveLeftEntryTest,
+    ::testing::Values(
+        LeftEntryCase{"las_link", ".las", true, 2, kFourNamedOneRemoved, 3},
+        LeftEntryCase{"xyz_link", ".xyz", true, 2, kFourNamedOneRemoved, 3},
+        LeftEntryCase{"las_folder", ".las", false, 2, kFourNamedOneRemoved, 3},
+        LeftEntryCase{"xyz_folder", ".xyz", false, 2, kFourNamedOneRemoved, 3},
+        LeftEntryCase{"xyz_folder_by_size", ".xyz", false, 1,
+                      "[scan(1)EXT]～[scan(4)EXT] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？",
+                      1}),
+    [](const ::testing::TestParamInfo<LeftEntryCase>& info) { return std::string(info.param.name); });
 
 // A split limit of 0 in the profile is a split without a limit: the typed name is
 // written as it stands, and the 0 goes back into the profile when the view closes.

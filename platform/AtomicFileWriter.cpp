@@ -165,6 +165,7 @@ std::nullopt_t Record(const std::string& path, SaveFailure::Kind kind, int error
     t_lastFailure.kind = kind;
     t_lastFailure.error = error;
     t_lastFailure.path = path;
+    t_lastFailure.notPutBack.clear();
     return std::nullopt;
 }
 
@@ -554,11 +555,19 @@ bool AtomicFileWriter::PlaceKeepingOld(std::string& aside)
         return true;
     }
     // The file replaced goes back to its name, or loses its second one.
-    if (!aside.empty() && (moved ? ::rename(aside.c_str(), m_writePath.c_str()) : ::unlink(aside.c_str())) != 0)
+    bool lost = false;
+    if (!aside.empty() && (moved ? ::rename(aside.c_str(), m_writePath.c_str()) : ::unlink(aside.c_str())) != 0) {
         std::fprintf(stderr, "could not give %s back its name: %s\n", aside.c_str(), std::strerror(errno));
+        lost = moved;
+    }
     aside.clear();
     Discard();
-    return Refuse(SaveFailure::Kind::System, error);
+    Refuse(SaveFailure::Kind::System, error);
+    if (lost) {
+        t_lastFailure.notPutBack.push_back(m_writePath);
+        m_failure = t_lastFailure;
+    }
+    return false;
 }
 
 bool AtomicFileWriter::Finish(bool sync)
@@ -747,12 +756,15 @@ bool AtomicFileSet::Commit()
     }
     if (!complete) {
         // Every file goes back as it was, the last moved first.
-        const SaveFailure failure = t_lastFailure;
-        const auto giveBack = [](const Placed& p) {
+        SaveFailure failure = t_lastFailure;
+        const auto giveBack = [&failure](const Placed& p) {
             const bool back = p.link              ? ::symlink(p.link->c_str(), p.path.c_str()) == 0
                               : p.aside.empty() ? ::unlink(p.path.c_str()) == 0
                                                 : ::rename(p.aside.c_str(), p.path.c_str()) == 0;
-            if (!back) std::fprintf(stderr, "tessara: could not put %s back: %s\n", p.path.c_str(), std::strerror(errno));
+            if (!back) {
+                std::fprintf(stderr, "tessara: could not put %s back: %s\n", p.path.c_str(), std::strerror(errno));
+                failure.notPutBack.push_back(p.path);
+            }
         };
         std::for_each(removed.rbegin(), removed.rend(), giveBack);
         std::for_each(placed.rbegin(), placed.rend(), giveBack);

@@ -18,6 +18,9 @@ struct SaveFailure {
     Kind kind = Kind::None;
     int error = 0;
     std::string path;
+    // Files a failed set of files could not put back as they were (each holds what
+    // the set gave it, or is missing): empty when every file is as it was.
+    std::vector<std::string> notPutBack = {};
 };
 // The last failure of an AtomicFileWriter on this thread (Kind::None when none since
 // ResetLastSaveFailure()). Callers that report a failed save read it to say why.
@@ -195,7 +198,9 @@ private:
 // again on failure), syncs the folders and only then drops the hidden names. A rename
 // or removal refused half-way (a file made immutable, a failing disk) puts every file
 // back under its name, the last moved first: after any failed Commit(), as before
-// Commit(), every target is as it was and every temporary goes (destroyed, Discard). The temporaries of all the files exist at once, so the disk holds the
+// Commit(), every target is as it was and every temporary goes (destroyed, Discard),
+// unless the system refuses a file its way back too: the failure then names those
+// files (SaveFailure::notPutBack). The temporaries of all the files exist at once, so the disk holds the
 // old files and the whole new set together until the end. A process killed during
 // the renames leaves the files renamed so far new and the rest old; the hidden files
 // it left go with the next save into the folder.

@@ -101,4 +101,13 @@ std::string SaveFailedText(const std::string& path, const std::string& otherReas
            (otherReason.empty() ? std::string("ファイルを書き込めませんでした。") : otherReason);
 }
 
+std::string SplitSaveOutcome()
+{
+    const std::vector<std::string>& notPutBack = tessara::LastSaveFailure().notPutBack;
+    if (notPutBack.empty()) return kSplitSaveKept;
+    std::string text = "\n次の分割保存のファイルは元に戻せませんでした（保存中のデータになっているか、失われています）。";
+    for (const std::string& file : notPutBack) text += "\n" + file;
+    return text;
+}
+
 }  // namespace filetexts

@@ -60,6 +60,10 @@ inline constexpr const char* kUndoOff = "一時フォルダを作成できない
 // (tessara::LastSaveFailure(); the caller resets it when the save starts), or, when
 // none was recorded, path and otherReason.
 std::string SaveFailedText(const std::string& path, const std::string& otherReason = std::string());
+// The last line(s) of a failed split save's box: kSplitSaveKept, or, when the system
+// refused some of its files their way back (tessara::LastSaveFailure().notPutBack),
+// those files, which then hold the new data or are missing.
+std::string SplitSaveOutcome();
 // The reason a save gives when a file of its own in the temporary folder could not be
 // written (failure tells why; Kind::None when not known), followed by that folder:
 // the otherReason of SaveFailedText, which names the user's file.

@@ -115,7 +115,8 @@ bool AnyShownTin(const CModelDataMng& store)
 // The outcome of a slow save: the status text by message, then a box. 1 when saved.
 // A failure names the file and the reason.
 int ReportSave(CModelViewerView& view, bool ok, const char* savedStatus, const char* failedStatus,
-               const std::string& path, const std::string& reason = std::string(), const char* after = "")
+               const std::string& path, const std::string& reason = std::string(),
+               const std::string& after = std::string())
 {
     // The status tells the outcome before the box does: the box waits for the user,
     // and the status bar behind it must not still say the save is running.
@@ -388,7 +389,7 @@ int CModelViewerView::SaveConfirmedScene(const std::string& path)
     const bool split = SplitSave(m_settings, path);
     const auto failed = [this, &path, split] {
         SetMainFrameStatusText(filetexts::kSaveFailed);
-        Box(filetexts::SaveFailedText(path) + (split ? filetexts::kSplitSaveKept : ""),
+        Box(filetexts::SaveFailedText(path) + (split ? filetexts::SplitSaveOutcome() : ""),
             tessara::MB_OK | tessara::MB_ICONHAND);
         return 0;
     };
@@ -563,7 +564,7 @@ int CModelViewerView::SaveLasFile()
         return ReportSave(*this, r.ok, "LAZファイルを保存しました。", "LAZファイルを保存できませんでした。",
                           m_files->currentFileName, reason);
     return ReportSave(*this, r.ok, "LASファイルを保存しました。", "LASファイルを保存できませんでした。",
-                      m_files->currentFileName, reason, split ? filetexts::kSplitSaveKept : "");
+                      m_files->currentFileName, reason, split ? filetexts::SplitSaveOutcome() : "");
 }
 
 int CModelViewerView::SaveLandXmlFile()

@@ -1034,6 +1034,67 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitStopCase{"xyz_killed", ".xyz", Stop::Kill}),
     [](const ::testing::TestParamInfo<SplitStopCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// The hook that fails the chosen rename of a set once it has taken away the hidden
+// name under which the first file's old content waits to be put back.
+std::string g_lostFolder;
+ino_t g_lostInode = 0;
+void FailTheChosenRenameWithTheFirstFileLost(tessara::SaveStep step, std::uint64_t index)
+{
+    if (step == tessara::SaveStep::Rename && g_failedRename > 0 && g_renames + 1 == g_failedRename) {
+        for (const auto& entry : std::filesystem::directory_iterator(g_lostFolder)) {
+            struct stat info {};
+            if (entry.path().filename().string().front() == '.' && ::lstat(entry.path().c_str(), &info) == 0 &&
+                info.st_ino == g_lostInode)
+                std::filesystem::remove(entry.path());
+        }
+    }
+    FailTheChosenRename(step, index);
+}
+
+} // namespace
+
+// A split save that fails half-way and whose first file the system will not give back
+// its old content says so, naming that file, instead of saying no file changed.
+TEST_F(ExportCommandTest, ASplitSaveThatCannotPutAFileBackNamesIt)
+{
+    std::filesystem::create_directories(m_work);
+    UseThreeFileSplit();
+    for (const std::string ext : {".xyz", ".las"}) {
+        SCOPED_TRACE(ext);
+        for (int n = 1; n <= 3; ++n)
+            std::ofstream(m_work + "scan(" + std::to_string(n) + ")" + ext) << "old " << n;
+        const std::string first = m_work + "scan(1)" + ext;
+        g_lostFolder = m_work;
+        g_lostInode = StatOf(first).st_ino;
+        SecondFileFrame frame;
+        const auto arm = [] {
+            g_renames = 0;
+            g_failedRename = 2;
+            tessara::SetSaveStepHook(FailTheChosenRenameWithTheFirstFileLost);
+        };
+        if (ext == ".las")
+            frame.atEveryFileWritten = arm;
+        else
+            arm();
+        m_boxes->Clear();
+        m_boxes->QueueAnswer(tessara::IDYES);
+        TypeOnce(m_work + "scan" + ext);
+        Run(kExport);
+        tessara::SetSaveStepHook(nullptr);
+        EXPECT_EQ(g_failedRename, 0) << "the chosen rename was reached";
+        const std::vector<std::string> texts = BoxTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts.back(), std::string(kSaveFailed) + "\n" + m_work + "scan(2)" + ext + "\n書き込みエラー（" +
+                                    std::strerror(EIO) + "）\n次の分割保存のファイルは元に戻せませんでした（保存中のデータになっているか、失われています）。\n" +
+                                    first);
+        EXPECT_EQ(ReadAll(m_work + "scan(2)" + ext), "old 2");
+        EXPECT_EQ(ReadAll(m_work + "scan(3)" + ext), "old 3");
+        EXPECT_NE(ReadAll(first), "old 1") << "the first file holds the new data";
+    }
+}
+
 // A split save over an earlier, larger set: the question names the files it
 // replaces and those it will not write, and afterwards the name holds the new set
 // alone; files of other names, or numbered otherwise, stay.

@@ -276,11 +276,14 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
     }
 }
 
-// Each of the fourteen texts of LandXML属性設定, typed and pasted: shown as kept,
-// and the profile and the file hold what was shown.
+// Each of the texts of LandXML属性設定, typed and pasted: shown as kept, and the
+// profile and the file hold what was shown. 作成日時 takes a date and time only
+// (TimeStampTest).
 TEST_F(NameFieldsTest, EveryLandXmlTextIsShownAsKeptAndWrittenAsShown)
 {
     for (std::size_t i = 0; i < LandXmlAttrRules::kTextCount; ++i) {
+        if (i == LandXmlAttrRules::kTimeStampText)
+            continue;
         for (const Entry how : {Entry::Typed, Entry::Pasted}) {
             SCOPED_TRACE(::testing::Message() << LandXmlAttrRules::kLabels[i] << (how == Entry::Typed ? " typed" : " pasted"));
             Boxes boxes;

@@ -928,9 +928,9 @@ bool CGroupView::eventFilter(QObject* watched, QEvent* event)
     if (watched == button && !button->isEnabled() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        // A filter or 点群からTIN has taken the panel's group out of the tree while it
-        // works, and the button stands disabled: a click on it is refused in words, as
-        // one in the tree is, not dropped without one.
+        // Work on this thread (a filter) has taken the panel's group out of the tree
+        // while it runs, and the button stands disabled: a click on it is refused in
+        // words, as one in the tree is, not dropped without one.
         if (mouse->button() == Qt::LeftButton && m_selectionBeforeRemoval && LongWorkGuard::OtherWorkOnThisThread()) {
             if (event->type() == QEvent::MouseButtonPress)
                 if (FrameLink* frame = FrameLink::Main())

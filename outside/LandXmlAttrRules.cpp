@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 std::string LandXmlAttrRules::CutField(std::string_view utf8)
@@ -91,9 +92,23 @@ std::optional<std::string> LandXmlAttrRules::ToXmlDateTime(std::string_view t)
             return std::nullopt;
         }
     }
+    const auto number = [&](std::size_t at, std::size_t digits) {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + unsigned(t[i] - '0');
+        return value;
+    };
+    const std::chrono::year_month_day day{std::chrono::year(int(number(0, 4))), std::chrono::month(number(5, 2)),
+                                          std::chrono::day(number(8, 2))};
+    if (!day.ok() || number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
     std::string out(t);
     out[10] = 'T';
     return out;
+}
+
+std::string LandXmlAttrRules::TimeStampRefusal(std::string_view timeStamp)
+{
+    if (ToXmlDateTime(timeStamp)) return {};
+    return std::string(kLabels[kTimeStampText]) + "には日時を「YYYY-MM-DD hh:mm:ss」の形で入力してください。";
 }
 
 bool LandXmlAttrRules::ZoneTexts(int zone, std::string& name, std::string& desc)

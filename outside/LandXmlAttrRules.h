@@ -14,6 +14,8 @@ class LandXmlAttrRules {
 public:
     static constexpr std::size_t kMaxFieldBytes = 127;   // CP932 bytes
     static constexpr std::size_t kTextCount = 14;
+    //! The time stamp's place among the texts (作成日時).
+    static constexpr std::size_t kTimeStampText = 6;
     //! The texts' names as the attribute dialog labels them, in the order of Texts.
     static constexpr std::array<const char*, kTextCount> kLabels = {
         "工事名", "工事の説明", "工事段階", "適用基準",
@@ -44,8 +46,12 @@ public:
     //! Reads a stored or typed difference in the C locale; nullopt when it is not a
     //! finite number.
     static std::optional<double> ParseDifference(std::string_view text);
-    //! "YYYY-MM-DD HH:MM:SS" -> "YYYY-MM-DDTHH:MM:SS"; nullopt for anything else.
+    //! "YYYY-MM-DD HH:MM:SS" -> "YYYY-MM-DDTHH:MM:SS"; nullopt for anything else,
+    //! a day the calendar does not have or a time past 23:59:59 too.
     static std::optional<std::string> ToXmlDateTime(std::string_view timeStamp);
+    //! The refusal of a 作成日時 that is no date and time ToXmlDateTime reads; "" for
+    //! one it reads.
+    static std::string TimeStampRefusal(std::string_view timeStamp);
     //! The zone texts for zone 1..19 ("9(X,Y)", "第9系"); false for other zones.
     static bool ZoneTexts(int zone, std::string& name, std::string& desc);
 };

@@ -241,4 +241,22 @@ std::size_t Cp932FirstUnkept(std::string_view utf8)
     return std::string_view::npos;
 }
 
+std::optional<char32_t> Cp932FirstUnkeptCharacter(std::string_view utf8)
+{
+    const std::size_t at = Cp932FirstUnkept(utf8);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t length = Utf8SequenceLength(utf8, at);
+    if (length == 0) {
+        return U'\uFFFD';
+    }
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = static_cast<unsigned char>(utf8[at]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    }
+    return c;
+}
+
 } // namespace tessara

@@ -72,4 +72,9 @@ std::string Cp932KeptText(std::string_view utf8);
 // character reads back as itself.
 std::size_t Cp932FirstUnkept(std::string_view utf8);
 
+// The character at Cp932FirstUnkept, decoded from the text itself (a U+FEFF there is
+// that character, not a byte order mark to skip); U+FFFD for bytes that are no
+// UTF-8; none when every character reads back as itself.
+std::optional<char32_t> Cp932FirstUnkeptCharacter(std::string_view utf8);
+
 } // namespace tessara

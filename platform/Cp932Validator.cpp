@@ -3,14 +3,25 @@
 #include "platform/Cp932.h"
 #include "platform/BeepHook.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <string>
 
 namespace {
 
+// UTF-8 back into the edit's text. A U+FEFF at its start is a character the user
+// pasted, to be refused by name like any other CP932 cannot hold; QString::fromUtf8
+// would take it for a byte order mark and drop it without a word.
+QString FromUtf8(const std::string& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(text);
+}
+
 QString Kept(const QString& text)
 {
-    return QString::fromStdString(tessara::Cp932KeptText(text.toStdString()));
+    return FromUtf8(tessara::Cp932KeptText(text.toStdString()));
 }
 
 } // namespace
@@ -34,11 +45,10 @@ QValidator::State Cp932Validator::validate(QString& input, int& pos) const
     const std::size_t afterBytes = tessara::Cp932Length(after.toStdString());
     if (afterBytes > m_maxBytes) {
         // Set text too long as a whole: its beginning is kept.
-        input = QString::fromStdString(tessara::CutToCp932Bytes(input.toStdString(), m_maxBytes));
+        input = FromUtf8(tessara::CutToCp932Bytes(input.toStdString(), m_maxBytes));
         pos = static_cast<int>(input.size());
     } else {
-        const QString before =
-            QString::fromStdString(tessara::CutToCp932Bytes(input.left(cursor).toStdString(), m_maxBytes - afterBytes));
+        const QString before = FromUtf8(tessara::CutToCp932Bytes(input.left(cursor).toStdString(), m_maxBytes - afterBytes));
         input = before + after;
         pos = static_cast<int>(before.size());
     }

@@ -3,7 +3,6 @@
 #include "platform/Cp932.h"
 
 #include <QChar>
-#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -20,13 +19,7 @@ bool KeptText::HasControlCharacter(std::string_view text)
 
 std::optional<char32_t> KeptText::FirstUnkeptCharacter(std::string_view text)
 {
-    const std::size_t at = tessara::Cp932FirstUnkept(text);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    // Text that is no UTF-8 there reads as the replacement character.
-    const QString rest = QString::fromUtf8(text.data() + at, static_cast<qsizetype>(text.size() - at));
-    const QList<uint> characters = rest.toUcs4();
-    return characters.isEmpty() ? U'\uFFFD' : static_cast<char32_t>(characters.front());
+    return tessara::Cp932FirstUnkeptCharacter(text);
 }
 
 namespace {

@@ -129,6 +129,9 @@ int QtMessageBoxService::ShowOnUiThread(const QString& text, const QString& capt
 {
     const ModalScope modal;
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
+    // The text is words and names (of files, groups, settings), never markup: a name
+    // such as "<i>x</i>" shows as typed.
+    box.setTextFormat(Qt::PlainText);
     const QList<QAbstractButton*> buttons = box.buttons();
     if ((flags & MB_DEFBUTTON2) && buttons.size() >= 2) {
         // Buttons come in the platform's order; the second of the Win32 order is

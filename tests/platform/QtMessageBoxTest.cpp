@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,8 @@ struct BoxAnswerer {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool onUiThread = false;
+    // How the box's label reads its text: plain, or as markup.
+    Qt::TextFormat labelFormat = Qt::AutoText;
 
     // Polls from the UI thread's event loop (the box's own loop runs it).
     void Arm()
@@ -36,6 +39,8 @@ struct BoxAnswerer {
             caption = box->windowTitle();
             icon = box->icon();
             buttons = box->standardButtons();
+            if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+                labelFormat = label->textFormat();
             onUiThread = QThread::currentThread() == qApp->thread();
             box->button(press)->click();
         });
@@ -75,6 +80,22 @@ TEST(QtMessageBoxTest, WarningWithOkOnTheUiThread)
     EXPECT_EQ(service.Show("ORVANEが応答しません。", "ORVANE SurfLook(Free)", MB_OK | MB_ICONWARNING, nullptr), IDOK);
     EXPECT_EQ(answerer.icon, QMessageBox::Warning);
     EXPECT_EQ(answerer.buttons, QMessageBox::Ok);
+}
+
+// A name in a box is shown as it is written, whatever it holds: "<i>x</i>" as those
+// eight characters, not as an italic x, and "a&amp;b" not as "a&b".
+TEST(QtMessageBoxTest, ANameWithMarkupIsShownAsWritten)
+{
+    GlTestContext::EnsureApplication();
+    QtMessageBoxService service;
+    for (const char* text : {"\"<i>x</i>\" は既に存在しています。", "\"a&amp;b<br>c\" は既に存在しています。"}) {
+        SCOPED_TRACE(text);
+        BoxAnswerer answerer{QMessageBox::Ok, {}, {}, QMessageBox::NoIcon, {}, false};
+        answerer.Arm();
+        EXPECT_EQ(service.Show(text, "ORVANE SurfLook(Free)", MB_OK | MB_ICONHAND, nullptr), IDOK);
+        EXPECT_EQ(answerer.text.toStdString(), text);
+        EXPECT_EQ(answerer.labelFormat, Qt::PlainText);
+    }
 }
 
 TEST(QtMessageBoxTest, CancelReleasesAWorkerWaitingForAnAnswer)

@@ -216,6 +216,7 @@ HostFileLayout MakeExample(const ExampleCounts& c)
     s.viewCloud = Lattice(c.tin, 0.5);
 
     s.groupName = c.name;
+    s.groupNameWide = c.wideName;
     s.groupReference = {kExampleX0, kExampleY0, kSlopeBase};
     const auto lattice = Lattice(c.points, 0.0);
     s.groupPoints.reserve(lattice.size());

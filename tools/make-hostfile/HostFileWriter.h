@@ -36,6 +36,7 @@ struct ExampleCounts {
     int cad = 0;         // CAD figures (0x01)
     int part = 0;        // part drawing points and vertices (0x04)
     std::string name = "点群";
+    bool wideName = false;  // the name in the wide (UTF-16) form
 };
 
 // Points lie on a known slope: z = kSlopeBase + kSlopeX * (X - x0) + kSlopeY * (Y - y0).

@@ -14,13 +14,14 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: make-hostfile [--points N] [--tin N] [--cad N] [--part N] [--name TEXT]\n"
-                 "                     [--polygons N] [--overlay P,S,G] [--broken KIND] OUT\n"
+                 "                     [--wide-name] [--polygons N] [--overlay P,S,G] [--broken KIND] OUT\n"
                  "       make-hostfile --site [--spacing METRES] OUT\n"
                  "       make-hostfile --site-model OUT.txt\n"
                  "       make-hostfile --site-picture OUT.ppm\n"
                  "  --site: the example site around the reference point (ground cloud, CAD figures,\n"
                  "          traverse); --site-model: the same site as make-model text;\n"
                  "          --site-picture: the site seen from above (10 pixels a metre, north up)\n"
+                 "  --wide-name: the group name in the host file's wide (UTF-16) form\n"
                  "  --overlay: a host overlay file (pipe command 20) of P points, S segments, G polygons\n"
                  "  KIND: magic, version, huge-count, bad-index, unterminated-string, cut:K\n");
     return 2;
@@ -78,6 +79,8 @@ int main(int argc, char** argv)
             if (*end != '\0' || !(spacing >= 0.1 && spacing <= 10.0)) return Usage();
         } else if (arg == "--name" && hasValue) {
             counts.name = argv[++i];
+        } else if (arg == "--wide-name") {
+            counts.wideName = true;
         } else if (arg == "--broken" && hasValue) {
             broken = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && out.empty()) {

@@ -5,8 +5,10 @@
 #include "viewer/dialogs/NameText.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 
 XLandXmlAttrSetDlg::XLandXmlAttrSetDlg(QWidget* parent) : QDialog(parent)
@@ -20,6 +22,12 @@ XLandXmlAttrSetDlg::XLandXmlAttrSetDlg(QWidget* parent) : QDialog(parent)
         NameText::LimitEdit(*m_texts[i], LandXmlAttrRules::kMaxFieldBytes);
         form->addRow(label, m_texts[i]);
     }
+    // 作成日時 shows its whole date and time at the dialog's first size.
+    QLineEdit* stamp = m_texts[LandXmlAttrRules::kTimeStampText];
+    const QFontMetrics metrics = stamp->fontMetrics();
+    stamp->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                           2 * metrics.horizontalAdvance(QLatin1Char('0')) +
+                           2 * stamp->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, stamp));
     m_differTP = new QLineEdit(this);
     form->addRow(QString::fromUtf8("基準面との差(m)"), m_differTP);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -34,8 +42,10 @@ void XLandXmlAttrSetDlg::SetValues(const Values& values)
 {
     m_values = values;
     const auto texts = LandXmlAttrRules::Texts(m_values.project, m_values.application, m_values.coordinate);
-    for (std::size_t i = 0; i < kTextFields; ++i)
+    for (std::size_t i = 0; i < kTextFields; ++i) {
         NameText::Show(*m_texts[i], *texts[i]);
+        m_texts[i]->setCursorPosition(0);  // a text longer than the field shows its start
+    }
     m_differTP->setText(QString::fromStdString(LandXmlAttrRules::FormatDifference(values.coordinate.differTP)));
 }
 
@@ -50,6 +60,13 @@ void XLandXmlAttrSetDlg::accept()
         QLineEdit* edit = m_texts[i];
         const std::string text = LandXmlAttrRules::CutField(edit->text().toStdString());
         if (const std::string refusal = NameText::Refusal(LandXmlAttrRules::kLabels[i], text); !refusal.empty()) {
+            tessara::MessageBox(refusal, "LandXML", tessara::MB_OK | tessara::MB_ICONWARNING, this);
+            edit->setFocus();
+            return;
+        }
+        // The time stamp the file gets is the one shown: a text that is no date is refused.
+        if (const std::string refusal = i == LandXmlAttrRules::kTimeStampText ? LandXmlAttrRules::TimeStampRefusal(text) : "";
+            !refusal.empty()) {
             tessara::MessageBox(refusal, "LandXML", tessara::MB_OK | tessara::MB_ICONWARNING, this);
             edit->setFocus();
             return;

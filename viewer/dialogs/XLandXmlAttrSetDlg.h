@@ -13,7 +13,8 @@ class QLineEdit;
 // records. Each text field takes text as the name fields do (`NameText`): it keeps
 // to the 127 CP932 bytes a record holds and shows what is kept as it is typed, and
 // OK refuses a control character or one CP932 cannot keep in words naming the
-// field; the datum difference is read in the C locale (LandXmlAttrRules).
+// field, and a 作成日時 that is no date and time (the file holds the one shown);
+// the datum difference is read in the C locale (LandXmlAttrRules).
 class XLandXmlAttrSetDlg : public QDialog {
     Q_OBJECT
 public:

@@ -27,7 +27,6 @@ constexpr std::array<const char*, LandXmlAttrRules::kTextCount> kDefaults = {
     "道路詳細設計", "", "詳細", "LandXmlVer.1.0", "BRALDEN.LTD", "https://www.bralden.co.jp/", "", "ORVANE", "xxxxxx",
     "CRS1", "JGD2011", "T.P", "9(X,Y)", "第9系",
 };
-constexpr std::size_t kTimeStampText = 6;
 constexpr std::size_t kPlaneCoordinateNameText = 12;
 constexpr std::size_t kPlaneCoordinateDescText = 13;
 
@@ -127,7 +126,7 @@ int ExportLandXmlFile(const CModelDataMng& store, const MTRX& toSurvey, const st
     // A stored text the dialog shows in its default's place is named; one replaced
     // anyway (the time stamp, the zone's texts) is not.
     std::erase_if(unused, [&](std::size_t i) {
-        return i == kTimeStampText || (zoned && (i == kPlaneCoordinateNameText || i == kPlaneCoordinateDescText));
+        return i == LandXmlAttrRules::kTimeStampText || (zoned && (i == kPlaneCoordinateNameText || i == kPlaneCoordinateDescText));
     });
     if (!unused.empty()) {
         std::string labels;

@@ -49,7 +49,10 @@ void AppendUtf8(std::string& out, char32_t c)
 }
 
 // The wide form holds UTF-16; stored files expect what the ANSI code page makes of
-// it, so a character CP932 cannot hold becomes '?'.
+// it, so a character CP932 cannot hold becomes '?', and one CP932 holds only as
+// another becomes that one (〜 U+301C as ～, − U+2212 as －, ¥ U+00A5 as "\",
+// ‾ U+203E as "~"): the text is the one the model file keeps, shown and compared
+// as kept from the start.
 std::string WideToCp932Text(const std::vector<std::uint16_t>& units)
 {
     std::string out;
@@ -65,11 +68,9 @@ std::string WideToCp932Text(const std::vector<std::uint16_t>& units)
         }
         std::string one;
         AppendUtf8(one, c);
-        if (c == 0 || !tessara::ToCp932(one)) {
-            out += '?';
-        } else {
-            out += one;
-        }
+        const auto bytes = c == 0 ? std::nullopt : tessara::ToCp932(one);
+        const auto kept = bytes ? tessara::FromCp932(*bytes) : std::nullopt;
+        out += kept ? *kept : std::string("?");
     }
     return out;
 }

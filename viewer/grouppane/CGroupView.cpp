@@ -17,6 +17,7 @@
 #include "viewer/grouppane/GroupImages.h"
 #include "viewer/render/CModelViewerView.h"
 #include "viewer/render/FrameLink.h"
+#include "viewer/render/LongWorkGuard.h"
 #include "viewer/render/ShellHooks.h"
 #include "viewer/render/WorkInputFilter.h"
 
@@ -509,7 +510,7 @@ void CGroupView::OnTreeSelChanged()
             if (g == nullptr)
                 return f;
             f.group = true;
-            f.name = g->m_name;
+            f.name = grouping::DisplayName(*g);  // as the tree and 名称変更 name it
             f.remark = g->m_memo;
             f.colour = g->m_nColor;
             if (key->kind == NodeKind::GroupPoints)
@@ -927,6 +928,15 @@ bool CGroupView::eventFilter(QObject* watched, QEvent* event)
     if (watched == button && !button->isEnabled() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Work on this thread (a filter) has taken the panel's group out of the tree
+        // while it runs, and the button stands disabled: a click on it is refused in
+        // words, as one in the tree is, not dropped without one.
+        if (mouse->button() == Qt::LeftButton && m_selectionBeforeRemoval && LongWorkGuard::OtherWorkOnThisThread()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                if (FrameLink* frame = FrameLink::Main())
+                    frame->TellPressNotRun(grouppane::kGroupColour, PressTurn::Refused);
+            return true;
+        }
         if (mouse->button() == Qt::LeftButton && !SceneSeen() &&
             TakesNode(grouppane::kGroupColour, m_panelSeenKey).value_or(false)) {
             if (event->type() == QEvent::MouseButtonRelease && button->rect().contains(mouse->position().toPoint()))

@@ -21,6 +21,7 @@
 #include "viewer/dialogs/CSettingRegisterDlg.h"
 #include "viewer/dialogs/XLandXmlAttrSetDlg.h"
 #include "viewer/files/LandXmlExport.h"
+#include "viewer/grouppane/CGroupRenameDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -275,11 +276,14 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
     }
 }
 
-// Each of the fourteen texts of LandXML属性設定, typed and pasted: shown as kept,
-// and the profile and the file hold what was shown.
+// Each of the texts of LandXML属性設定, typed and pasted: shown as kept, and the
+// profile and the file hold what was shown. 作成日時 takes a date and time only
+// (TimeStampTest).
 TEST_F(NameFieldsTest, EveryLandXmlTextIsShownAsKeptAndWrittenAsShown)
 {
     for (std::size_t i = 0; i < LandXmlAttrRules::kTextCount; ++i) {
+        if (i == LandXmlAttrRules::kTimeStampText)
+            continue;
         for (const Entry how : {Entry::Typed, Entry::Pasted}) {
             SCOPED_TRACE(::testing::Message() << LandXmlAttrRules::kLabels[i] << (how == Entry::Typed ? " typed" : " pasted"));
             Boxes boxes;
@@ -375,3 +379,156 @@ TEST_F(NameFieldsTest, StoredLandXmlTextsThatCannotBeWrittenAreNotUsed)
     ASSERT_EQ(ExportWithDialog([](XLandXmlAttrSetDlg&) { return true; }), 1);
     EXPECT_TRUE(again.Texts().empty()) << "mended once, said once";
 }
+
+namespace {
+
+// A character CP932 has no code for, pasted at the start, inside or at the end of
+// a text: a byte order mark (U+FEFF) as some documents carry it, a variation
+// selector (U+FE0F) as emoji pickers add it, a no-break space (U+00A0).
+struct RefusedCharacter {
+    const char* name;
+    QString pasted;
+    const char* code;
+};
+
+class NameRefusalTest : public NameFieldsTest, public ::testing::WithParamInterface<RefusedCharacter> {};
+
+} // namespace
+
+// 名称変更, 点群グループ化's name and 備考, 色設定's 登録 and LandXML属性設定's 水平基準,
+// the real dialogs: the pasted text reaches the field whole and OK refuses it
+// naming the character refused by its code (none of them shows), not the one
+// after it; the dialog stays open and nothing is kept or written.
+TEST_P(NameRefusalTest, TheRefusalNamesTheCharacterRefused)
+{
+    const RefusedCharacter& c = GetParam();
+    const std::string said = std::string("に使用できない文字（") + c.code + "）が含まれています。";
+    std::vector<Field> fields = RegistrationFields();
+    fields.push_back({"名称変更", [] {
+                          auto dialog = std::make_unique<CGroupRenameDlg>(nullptr);
+                          dialog->SetValues({"点群", {"境界点群"}});
+                          return std::unique_ptr<QDialog>(std::move(dialog));
+                      },
+                      "35101", [](QDialog& d) { return static_cast<CGroupRenameDlg&>(d).GetValues().name; },
+                      "グループ名"});
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.label);
+        Boxes boxes;
+        std::unique_ptr<QDialog> dialog = field.open();
+        dialog->show();
+        if (std::string(field.edit) == "35383")
+            Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+        auto* edit = dialog->findChild<QLineEdit*>(field.edit);
+        ASSERT_NE(edit, nullptr);
+        PasteInto(*edit, c.pasted);
+        EXPECT_EQ(edit->text(), c.pasted) << "the paste reached the field whole";
+        QTest::mouseClick(OkOf(*dialog), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible() && dialog->result() != QDialog::Accepted) << "the dialog stays open";
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{field.refusalName + said}));
+    }
+    constexpr std::size_t kHorizontalDatum = 10;
+    Boxes boxes;
+    QString inField;
+    bool stayedOpen = false;
+    EXPECT_EQ(ExportWithDialog([&](XLandXmlAttrSetDlg& dialog) {
+                  QLineEdit* edit = Edits(dialog)[kHorizontalDatum];
+                  PasteInto(*edit, c.pasted);
+                  inField = edit->text();
+                  QTest::mouseClick(OkOf(dialog), Qt::LeftButton);
+                  stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+                  return false;
+              }),
+              -1);
+    EXPECT_EQ(inField, c.pasted);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{LandXmlAttrRules::kLabels[kHorizontalDatum] + said}));
+    EXPECT_FALSE(fs::exists(Path()));
+    EXPECT_EQ(Stored(kHorizontalDatum), "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedCharacters, NameRefusalTest,
+    ::testing::Values(RefusedCharacter{"ByteOrderMarkAtTheStart", QStringLiteral("\uFEFFab"), "U+FEFF"},
+                      RefusedCharacter{"ByteOrderMarkInside", QStringLiteral("a\uFEFFb"), "U+FEFF"},
+                      RefusedCharacter{"ByteOrderMarkAtTheEnd", QStringLiteral("ab\uFEFF"), "U+FEFF"},
+                      RefusedCharacter{"VariationSelector", QStringLiteral("a\uFE0Fb"), "U+FE0F"},
+                      RefusedCharacter{"NoBreakSpace", QStringLiteral("a\u00A0b"), "U+00A0"}),
+    [](const ::testing::TestParamInfo<RefusedCharacter>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What LandXML属性設定's 作成日時 holds when OK is pressed: written as shown, or
+// refused in words.
+struct StampCase {
+    const char* name;
+    QString typed;
+    const char* written;  // the file's timeStamp; null: refused
+};
+
+class TimeStampTest : public NameFieldsTest, public ::testing::WithParamInterface<StampCase> {};
+
+constexpr const char* kStampRefused = "作成日時には日時を「YYYY-MM-DD hh:mm:ss」の形で入力してください。";
+
+} // namespace
+
+// The export's time fills 作成日時 and shows whole, from its start, at the dialog's
+// first size. A date and time typed over it is what the file and the settings get;
+// a text that is no date and time (a Japanese era date, a day the calendar lacks,
+// nothing) is refused in words naming the field, the dialog stays open on it and
+// nothing is written.
+TEST_P(TimeStampTest, ATimeStampIsWrittenAsShownOrRefusedInWords)
+{
+    const StampCase& c = GetParam();
+    Boxes boxes;
+    QString atOpen;
+    int startToEnd = 0, textWidth = 0;
+    bool stayedOpen = false;
+    QWidget* focusAfterRefusal = nullptr;
+    QLineEdit* stampEdit = nullptr;
+    const int result = ExportWithDialog([&](XLandXmlAttrSetDlg& dialog) {
+        QApplication::processEvents();
+        stampEdit = Edits(dialog)[LandXmlAttrRules::kTimeStampText];
+        atOpen = stampEdit->text();
+        // The whole text is in view when the cursor at its end stands as far from the
+        // cursor at its start as the text is wide (a field too narrow scrolls).
+        stampEdit->setCursorPosition(0);
+        const int start = stampEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        stampEdit->setCursorPosition(static_cast<int>(atOpen.size()));
+        startToEnd = stampEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - start;
+        textWidth = stampEdit->fontMetrics().horizontalAdvance(atOpen);
+        PasteInto(*stampEdit, c.typed);
+        if (c.written != nullptr)
+            return true;
+        QTest::mouseClick(OkOf(dialog), Qt::LeftButton);
+        stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        focusAfterRefusal = dialog.focusWidget();
+        return false;
+    });
+    EXPECT_EQ(atOpen, QStringLiteral("2026-05-06 07:08:09"));
+    EXPECT_GE(startToEnd, textWidth) << "the field shows its whole time stamp";
+    if (c.written == nullptr) {
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(focusAfterRefusal, stampEdit);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kStampRefused});
+        EXPECT_FALSE(fs::exists(Path()));
+        EXPECT_EQ(Stored(LandXmlAttrRules::kTimeStampText), "(none)");
+        return;
+    }
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(boxes.Texts().empty());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(Path().c_str()));
+    EXPECT_STREQ(doc.child("LandXML").child("Application").attribute("timeStamp").value(), c.written);
+    EXPECT_EQ(Stored(LandXmlAttrRules::kTimeStampText), c.typed.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeStamps, TimeStampTest,
+    ::testing::Values(StampCase{"Typed", QStringLiteral("2026-12-13 08:30:00"), "2026-12-13T08:30:00"},
+                      StampCase{"LeapDay", QStringLiteral("2028-02-29 23:59:59"), "2028-02-29T23:59:59"},
+                      StampCase{"EraDate", QStringLiteral("令和6年12月13日"), nullptr},
+                      StampCase{"NoSuchDay", QStringLiteral("2026-02-30 10:00:00"), nullptr},
+                      StampCase{"NoSuchHour", QStringLiteral("2026-12-13 24:00:00"), nullptr},
+                      StampCase{"Emptied", QString(), nullptr}),
+    [](const ::testing::TestParamInfo<StampCase>& info) { return std::string(info.param.name); });

@@ -868,6 +868,10 @@ TEST_P(CommandTurnsPaneTest, APaneOrDialogPressDuringWorkRunsOnceAfterItOrIsRefu
             EXPECT_EQ(now->checkState(0), Qt::Checked);
             EXPECT_EQ(statusAtPress, grouppane::kTreeRefused);
         }
+    } else if (c.press == PanePress::ColourButton && c.outcome == PaneOutcome::RefusedInWords) {
+        EXPECT_FALSE(targetEnabledAtPress) << "the panel showed a group the filter had taken out";
+        EXPECT_EQ(statusAtPress, "処理中のため、「グループ色」のクリックは実行できません。処理の終了後に操作してください。");
+        EXPECT_TRUE(ranAfter.empty()) << SeenInOrder();
     } else if (c.outcome == PaneOutcome::NothingToPress) {
         EXPECT_FALSE(targetEnabledAtPress) << "the button took a press during the filter";
         EXPECT_TRUE(ranAfter.empty()) << SeenInOrder();
@@ -886,6 +890,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{Work::HostWait, PanePress::CheckBox, PaneOutcome::After, "HostWaitCheckBox"},
                       PaneCase{Work::Progress, PanePress::CheckBox, PaneOutcome::RefusedInWords, "ProgressCheckBox"},
                       PaneCase{Work::Progress, PanePress::KeysInTree, PaneOutcome::RefusedInWords, "ProgressKeysInTree"}),
+    [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+// グループ色 clicked while a filter works: the filter has taken the group the panel
+// showed out of the tree, and the click is refused in the status bar, naming it.
+INSTANTIATE_TEST_SUITE_P(
+    ColourDuringAFilter, CommandTurnsPaneTest,
+    ::testing::Values(PaneCase{Work::Progress, PanePress::ColourButton, PaneOutcome::RefusedInWords,
+                               "ProgressColourButtonInWords"}),
     [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 // ---- A press acts on what it was pressed on ----

@@ -48,6 +48,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -847,3 +848,102 @@ TEST_F(GroupPaneRunTest, AnUntouchedLongHostNameStaysWhole)
     EXPECT_EQ(tessara::Cp932Length(edited), 260u) << "an edited name is held to what is typed";
     EXPECT_EQ(Store().GetGroup(0)->m_name, edited) << "kept as shown";
 }
+
+// Three groups the host sends unnamed are "点群", "点群 2" and "点群 3" in the tree:
+// the info panel and 名称変更 name each the same way.
+TEST_F(GroupPaneRunTest, ThePanelAndRenameNameAGroupAsTheTreeDoes)
+{
+    for (const char* file : {"one.dat", "two.dat", "three.dat"})
+        ASSERT_EQ(SendFromHost(HostFile(file, "--points 100")), 0);
+    RefreshTree();
+    for (int i = 0; i < 3; ++i) {
+        const std::string expected = i == 0 ? "点群" : "点群 " + std::to_string(i + 1);
+        SCOPED_TRACE(expected);
+        const NodeKey key{NodeKind::Group, GroupKey(i), 0};
+        EXPECT_EQ(Item(key)->text(0).toStdString(), expected + " (点群)");
+        ClickLabel(key);
+        EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), expected);
+        ClickLabel({NodeKind::GroupPoints, key.group, 0});
+        EXPECT_EQ(Pane().InfoPanel()->NameText().toStdString(), expected) << "the points' node shows its group";
+        ClickLabel(key);
+        QString inRename;
+        EXPECT_TRUE(ActInModal<QDialog>([&] { ChooseFromContextMenu(grouppane::kGroupRename); }, [&](QDialog& dialog) {
+            if (auto* edit = dialog.findChild<QLineEdit*>("35101"))
+                inRename = edit->text();
+            dialog.reject();
+        }));
+        EXPECT_EQ(inRename.toStdString(), expected);
+    }
+}
+
+namespace {
+
+// A character a host may write in the wide (UTF-16) form of a group name, and the
+// one the model file's CP932 keeps for it.
+struct WideCharacter {
+    const char* name;
+    const char* written;
+    const char* kept;
+};
+
+class GroupPaneWideNameTest : public GroupPaneRunTest, public ::testing::WithParamInterface<WideCharacter> {};
+
+} // namespace
+
+// A host file names its group "a?b" in the wide form, ? being 〜, −, ¥ or ‾: the
+// tree, the info panel and 名称変更 show the name as the model file keeps it
+// (～, －, \, ~), 名称変更's OK untouched keeps it without a word, and the model
+// saved and opened again shows the same text. Renaming another group to that text
+// is refused as a name that exists.
+TEST_P(GroupPaneWideNameTest, AWideHostNameIsShownAndComparedAsKept)
+{
+    const WideCharacter& c = GetParam();
+    const std::string written = std::string("a") + c.written + "b", kept = std::string("a") + c.kept + "b";
+    ASSERT_EQ(SendFromHost(HostFile("wide.dat", "--points 200 --wide-name --name '" + written + "'")), 0);
+    ASSERT_EQ(SendFromHost(HostFile("other.dat", "--points 100 --name Other")), 0);
+    RefreshTree();
+    const auto shown = [&] {
+        const NodeKey key{NodeKind::Group, GroupKey(0), 0};
+        ClickLabel(key);
+        return std::pair{Item(key)->text(0).toStdString(), Pane().InfoPanel()->NameText().toStdString()};
+    };
+    EXPECT_EQ(shown(), std::pair(kept + " (点群)", kept));
+    const auto rename = [&](int group, const std::optional<QString>& pasted) {
+        ScriptedBoxes().Clear();
+        ClickLabel({NodeKind::Group, GroupKey(group), 0});
+        QString atOpen;
+        EXPECT_TRUE(ActInModal<QDialog>([&] { ChooseFromContextMenu(grouppane::kGroupRename); }, [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>("35101");
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_TRUE(edit != nullptr && ok != nullptr);
+            atOpen = edit->text();
+            if (pasted)
+                PasteInto(*edit, *pasted);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        }));
+        return atOpen.toStdString();
+    };
+    EXPECT_EQ(rename(0, std::nullopt), kept) << "名称変更 shows the name as kept";
+    EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty()) << "an untouched OK says nothing";
+    EXPECT_EQ(Store().GetGroup(0)->m_name, kept);
+
+    const fs::path model = m_work / "wide.tpf";
+    ASSERT_EQ(m_view->SaveModelArchive(model.string(), 0xFFFF), 1);
+    ASSERT_EQ(m_view->LoadModelArchive(model.string()), 1);
+    RefreshTree();
+    EXPECT_EQ(shown(), std::pair(kept + " (点群)", kept)) << "the model opened again shows the same name";
+
+    EXPECT_EQ(rename(1, QString::fromStdString(kept)), "Other");
+    ASSERT_EQ(ScriptedBoxes().ShownBoxes().size(), 1u);
+    EXPECT_EQ(ScriptedBoxes().ShownBoxes()[0].text, "\"" + kept + "\" は既に存在しています。");
+    EXPECT_EQ(Store().GetGroup(1)->m_name, "Other");
+}
+
+INSTANTIATE_TEST_SUITE_P(WideForms, GroupPaneWideNameTest,
+                         ::testing::Values(WideCharacter{"WaveDash", "\u301C", "\uFF5E"},
+                                           WideCharacter{"Minus", "\u2212", "\uFF0D"},
+                                           WideCharacter{"Yen", "\u00A5", "\\"},
+                                           WideCharacter{"Overline", "\u203E", "~"}),
+                         [](const ::testing::TestParamInfo<WideCharacter>& info) { return std::string(info.param.name); });

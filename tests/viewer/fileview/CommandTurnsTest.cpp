@@ -1624,3 +1624,50 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
                       MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"}),
     [](const ::testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.name); });
+
+// The point selection's corners set before a host load that moves the data's
+// centre stay on the ground where they were set: the polygon finished after the
+// load selects what the same polygon selects in quiet.
+TEST_F(CommandTurnsTest, PolygonCornersSetBeforeALoadThatMovesTheCentreStayWhereTheyWereSet)
+{
+    const std::uint64_t scan = SiteFromAbove();
+    const CPCloudMng& g = *Group(scan);
+    const double x0 = g.GetPCloudMinX() + 10, y0 = g.GetPCloudMinY() + 10, z = g.GetPCloudMinZ();
+    const std::vector<PT> corners{PT(x0, y0, z), PT(x0 + 20, y0, z), PT(x0 + 20, y0 + 15, z), PT(x0, y0 + 15, z)};
+    // Each corner as a user sets it: the pointer moved there, then a click.
+    const auto corner = [&](const PT& p) {
+        const QPoint at = At(p.x(), p.y(), p.z());
+        QTest::mouseMove(m_view, at);
+        ClickView(at);
+    };
+    // The selected points: group and point of each.
+    const auto selected = [&] {
+        std::vector<std::pair<std::int64_t, std::vector<std::uint64_t>>> points;
+        for (const SelPCloud& bucket : m_view->BuffersState().pickBuckets) points.emplace_back(bucket.group, bucket.points);
+        return points;
+    };
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    for (const PT& p : corners) corner(p);
+    Key(Qt::Key_Return);
+    const std::size_t inQuiet = SelectedPoints();
+    const auto quietPoints = selected();
+    ASSERT_GT(inQuiet, 0u);
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    Frame();
+
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    corner(corners[0]);
+    corner(corners[1]);
+    const PT centreBefore = Store().GetRenderingCenterPt();
+    SendHostFile("--points 100");
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        ASSERT_NE(Store().GetRenderingCenterPt(), centreBefore) << "the load left the data's centre where it was";
+    }
+    corner(corners[2]);
+    corner(corners[3]);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(SelectedPoints(), inQuiet);
+    EXPECT_EQ(selected(), quietPoints);
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+}

@@ -105,6 +105,8 @@ void CModelViewerView::RenderScene(std::uint8_t pass, int)
         st.builtCentre = m_modelStore->GetRenderingCenterPt();
         st.book.InvalidateAll();
         rebuildPoints = true;
+        // The polygon's corners are ground points: they stay where they were set.
+        if (!m_inputModelPoints.empty()) ReprojectInputPoints();
     }
     if (rebuildPoints) {
         for (auto& group : m_modelStore->m_groups)

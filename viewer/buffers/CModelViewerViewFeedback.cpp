@@ -124,8 +124,8 @@ std::vector<float> CModelViewerView::BandVertices() const
     if (m_toolMode == toolmode::kSection) {
         if (m_sectionPoints.size() != 1) return v;
         QVector3D first;
-        // Picked points are kept in model coordinates, as the scene is drawn.
-        const PT& model = m_sectionPoints[0];
+        // Picked points are held as ground points; the scene is drawn in model ones.
+        const PT model = ModelOfGround(m_sectionPoints[0]);
         if (!ProjectToWindow(QVector3D(static_cast<float>(model.x()), static_cast<float>(model.y()),
                                        static_cast<float>(model.z())),
                              first))

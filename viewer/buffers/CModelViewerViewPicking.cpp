@@ -40,6 +40,22 @@ ScreenProjector CModelViewerView::CurrentProjector() const
                            m_modelStore->GetRenderingCenterPt());
 }
 
+PT CModelViewerView::PictureCentre() const
+{
+    return m_buffers ? m_buffers->builtCentre : PT(0.0, 0.0, 0.0);
+}
+
+ScreenProjector CModelViewerView::PictureProjector() const
+{
+    return ScreenProjector(ModelViewMatrix(), ProjectionMatrix(), {0, 0, m_clientWidth, m_clientHeight},
+                           PictureCentre());
+}
+
+ToolClick CModelViewerView::TakeToolClick(int x, int y) const
+{
+    return ToolClick{m_toolMode, x, y, SceneShown(), PictureProjector()};
+}
+
 int CModelViewerView::SelectByScreenPolygon(const std::vector<QPoint>& polygon, int)
 {
     ViewPickState& pick = *m_buffers->pick;

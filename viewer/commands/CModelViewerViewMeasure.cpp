@@ -18,7 +18,10 @@
 #include "viewer/render/ScreenProjector.h"
 #include "viewer/render/ViewConstants.h"
 
+#include <QString>
+
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -123,28 +126,87 @@ void CModelViewerView::ToggleMeasureMode(std::uint8_t mode)
 void CModelViewerView::OnToolDst() { ToggleMeasureMode(toolmode::kDistance); }
 void CModelViewerView::OnToolShowXyz() { ToggleMeasureMode(toolmode::kReadout); }
 
-std::optional<Measurement> CModelViewerView::CurrentMeasurement(std::vector<PT>& points)
+PT CModelViewerView::ModelOfGround(const PT& ground) const
 {
-    return ReadStore<std::optional<Measurement>>(
-        [&](CModelDataMng& store) -> std::optional<Measurement> {
-            for (PT& p : points) store.ModelToUser(p);
-            return Measurement(FilesState().scene.frame.surveyTransform);
-        },
-        std::nullopt);
+    PT model = ground;
+    m_modelStore->UserToModel(model);
+    return model;
+}
+
+PressAct CModelViewerView::MeasurePress(int x, int y)
+{
+    return [this, click = TakeToolClick(x, y)] { return RunMeasureClick(click); };
+}
+
+PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click)
+{
+    // A tool switched off meanwhile takes no click.
+    if (click.mode != m_toolMode || IsBusy() != 0) return PressTurn::Ran;
+    ClearPickBuckets();
+    std::optional<PT> ground;
+    MTRX frame;
+    {
+        // A load on the pipe worker holds the store: the click waits for it, as a
+        // command does.
+        std::unique_lock lock(ViewMutex(), std::defer_lock);
+        if (!ViewMutex().HeldByThisThread()) lock.lock();
+        // Under the lock, where a load counts itself: the clicked scene or nothing.
+        if (SceneReplacedSince(click.shown)) return PressTurn::SceneReplaced;
+        ground = PickCloudPointLocked(click);
+        frame = FilesState().scene.frame.surveyTransform;
+    }
+    InvalidateLayers();
+    InvalidateScene();
+    if (!ground) return PressTurn::Ran;
+    switch (click.mode) {
+    case toolmode::kDistance:
+        if (HoldToolPoint(m_measurePoints, m_distanceToolActive, m_measureFrame, *ground, frame,
+                          measuretexts::kDistanceTool) &&
+            m_measurePoints.size() >= 2)
+            ShowDistanceResult(m_measurePoints.size());
+        break;
+    case toolmode::kReadout:
+        m_measureFrame = frame;
+        ShowPointCoordinates(&*ground);
+        break;
+    case toolmode::kSection:
+        if (!HoldToolPoint(m_sectionPoints, m_sectionToolActive, m_sectionFrame, *ground, frame,
+                           measuretexts::kSectionTool))
+            m_sectionSheet.reset();
+        else if (m_sectionPoints.size() >= 2)
+            DrawCrossSection(m_sectionPoints.size());
+        break;
+    default: break;
+    }
+    return PressTurn::Ran;
+}
+
+bool CModelViewerView::HoldToolPoint(std::vector<PT>& points, int& active, MTRX& pointsFrame, const PT& ground,
+                                     const MTRX& frame, const char* tool)
+{
+    if (active == 0) {
+        // A new measurement or section: the last one's lines go.
+        points.clear();
+        active = 1;
+    }
+    if (!points.empty() && !(pointsFrame == frame)) {
+        // The held point was read in another survey frame: nothing is read from it.
+        points.clear();
+        active = 0;
+        SetMainFrameStatusText(
+            QString::fromUtf8(measuretexts::kHeldPointsGivenUp).arg(QString::fromUtf8(tool)).toStdString());
+        return false;
+    }
+    pointsFrame = frame;
+    points.push_back(ground);
+    return true;
 }
 
 void CModelViewerView::ShowDistanceResult(std::size_t)
 {
     if (m_toolMode != toolmode::kDistance || m_measurePoints.size() < 2) return;
-    std::vector<PT> user{m_measurePoints[0], m_measurePoints[1]};
-    const std::optional<Measurement> measurement = CurrentMeasurement(user);
-    if (!measurement) {
-        // The store is busy: the second point is dropped, so the user can pick it again.
-        m_measurePoints.resize(1);
-        tessara::MessageBox(filetexts::kBusy, tessara::kDefaultMessageCaption, tessara::MB_ICONWARNING, this);
-        return;
-    }
-    const std::optional<DistanceValues> values = measurement->Distance(user[0], user[1]);
+    const std::optional<DistanceValues> values =
+        Measurement(m_measureFrame).Distance(m_measurePoints[0], m_measurePoints[1]);
     if (!values) {
         // Nothing that could be shown: start the measurement again.
         m_measurePoints.clear();
@@ -165,7 +227,7 @@ void CModelViewerView::DrawDistanceFirstPoint()
 {
     if (m_toolMode != toolmode::kDistance || m_measurePoints.size() != 1) return;
     if (LastStatusText() != measuretexts::kSecondPoint) SetMainFrameStatusText(measuretexts::kSecondPoint);
-    if (GlFunctions* gl = Gl()) DrawMarker(*gl, m_measurePoints[0], kMarkerColour);
+    if (GlFunctions* gl = Gl()) DrawMarker(*gl, ModelOfGround(m_measurePoints[0]), kMarkerColour);
 }
 
 void CModelViewerView::DrawDistanceMeasure()
@@ -183,7 +245,7 @@ void CModelViewerView::DrawDistanceMeasure()
     if (!inMode || !RefinementActive()) CloseDistanceToolTips();
     GlFunctions* gl = Gl();
     if (!inMode || m_measurePoints.size() < 2 || gl == nullptr) return;
-    const DistanceLines lines = Measurement::Lines(m_measurePoints[0], m_measurePoints[1]);
+    const DistanceLines lines = Measurement::Lines(ModelOfGround(m_measurePoints[0]), ModelOfGround(m_measurePoints[1]));
     const bool slope = m_measureResult.showSlope != nullptr && *m_measureResult.showSlope != 0;
     const bool plane = m_measureResult.showPlane != nullptr && *m_measureResult.showPlane != 0;
     const bool height = m_measureResult.showHeight != nullptr && *m_measureResult.showHeight != 0;
@@ -212,7 +274,7 @@ void CModelViewerView::DrawDistanceMeasure()
         if (height) hint(PT(lines.high.x(), lines.high.y(), meanZ), m_measureResult.height, kHeightHintColour, kHeightHint);
         ArrangeDistanceToolTips();
     }
-    for (const PT& p : m_measurePoints) DrawMarker(*gl, p, kMarkerColour);
+    for (const PT& p : m_measurePoints) DrawMarker(*gl, ModelOfGround(p), kMarkerColour);
     if (plane || height) DrawMarker(*gl, lines.corner, kCornerMarkerColour);
 }
 
@@ -220,14 +282,7 @@ void CModelViewerView::ShowPointCoordinates(PT* point)
 {
     if (point == nullptr || m_toolMode != toolmode::kReadout) return;
     m_measurePoints.assign(1, *point);
-    std::vector<PT> user{*point};
-    const std::optional<Measurement> measurement = CurrentMeasurement(user);
-    if (!measurement) {
-        m_measurePoints.clear();
-        tessara::MessageBox(filetexts::kBusy, tessara::kDefaultMessageCaption, tessara::MB_ICONWARNING, this);
-        return;
-    }
-    if (const std::optional<PT> survey = measurement->Coordinates(user[0])) {
+    if (const std::optional<PT> survey = Measurement(m_measureFrame).Coordinates(*point)) {
         SetMainFrameStatusText(Measurement::CoordinateStatusText(*survey));
     } else {
         m_measurePoints.clear();
@@ -244,17 +299,14 @@ void CModelViewerView::DrawCoordinateMarker()
     GlFunctions* gl = Gl();
     if (!inMode || m_measurePoints.empty() || gl == nullptr) return;
     if (m_dragMode != kDragNone || RefinementActive()) return;
-    const PT& point = m_measurePoints.back();
+    const PT& ground = m_measurePoints.back();
+    const PT point = ModelOfGround(ground);
     QVector3D window;
     if (ProjectToWindow(ToVector(point), window)) {
         if (const auto anchor = Measurement::HintAnchor(window.x(), window.y(), m_clientWidth, m_clientHeight)) {
-            std::vector<PT> user{point};
-            if (const auto measurement = CurrentMeasurement(user)) {
-                if (const std::optional<PT> survey = measurement->Coordinates(user[0]))
-                    ShowMeasureListToolTip(*survey, *anchor);
-            }
+            if (const std::optional<PT> survey = Measurement(m_measureFrame).Coordinates(ground))
+                ShowMeasureListToolTip(*survey, *anchor);
         }
     }
     DrawMarker(*gl, point, kMarkerColour);
 }
-

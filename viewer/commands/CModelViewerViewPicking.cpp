@@ -39,6 +39,23 @@ bool IsFinite(const QVector3D& v) { return std::isfinite(v.x()) && std::isfinite
 
 void CModelViewerView::InvalidateLayers() { m_pickLayers = PickLayerFlags{}; }
 
+scenepick::Options CModelViewerView::PickOptions(const PickLayerFlags& layers) const
+{
+    const RenderBook& book = m_buffers->book;
+    scenepick::Options options;
+    options.layers.points = layers.points && m_pointColourMode != 0 && book.Switch(DrawSwitch::GroupClouds) != 0;
+    options.layers.cadFirst = layers.cadFirst && book.Switch(DrawSwitch::CadFigures) != 0;
+    options.layers.cadSecond = layers.cadSecond && book.Switch(DrawSwitch::CadFigures) != 0;
+    options.layers.part = layers.part && book.Switch(DrawSwitch::PartLayer) != 0;
+    options.layers.tin = layers.tin;
+    options.pointTolerance = m_pickTolerance;
+    options.vertexTolerance = m_vertexPointSize;
+    options.tinVerticesShown = m_settings.tinPointSwitch != 0 && book.Switch(DrawSwitch::TinVertices) != 0;
+    options.tinFacesShown = m_settings.tinPictureMode != 0;
+    options.partSecondSetShown = m_settings.hideFiguresWithoutZ == 0;
+    return options;
+}
+
 int CModelViewerView::PickAt(int x, int y, int& kind, std::vector<int>* ids, PT* point, int* elevationFlag)
 {
     // Window points still pending belong to a tool in the middle of its input: a
@@ -46,19 +63,7 @@ int CModelViewerView::PickAt(int x, int y, int& kind, std::vector<int>* ids, PT*
     if (!m_inputScreenPoints.empty() || IsBusy() != 0) return 0;
     if (m_clientWidth <= 0 || m_clientHeight <= 0) return 0;
 
-    const RenderBook& book = BuffersState().book;
-    scenepick::Options options;
-    options.layers.points = m_pickLayers.points && m_pointColourMode != 0 && book.Switch(DrawSwitch::GroupClouds) != 0;
-    options.layers.cadFirst = m_pickLayers.cadFirst && book.Switch(DrawSwitch::CadFigures) != 0;
-    options.layers.cadSecond = m_pickLayers.cadSecond && book.Switch(DrawSwitch::CadFigures) != 0;
-    options.layers.part = m_pickLayers.part && book.Switch(DrawSwitch::PartLayer) != 0;
-    options.layers.tin = m_pickLayers.tin;
-    options.pointTolerance = m_pickTolerance;
-    options.vertexTolerance = m_vertexPointSize;
-    options.tinVerticesShown = m_settings.tinPointSwitch != 0 && book.Switch(DrawSwitch::TinVertices) != 0;
-    options.tinFacesShown = m_settings.tinPictureMode != 0;
-    options.partSecondSetShown = m_settings.hideFiguresWithoutZ == 0;
-
+    const scenepick::Options options = PickOptions(m_pickLayers);
     const ScreenProjector projector = CurrentProjector();
     // Like a paint, a pick reads the store only when it is free at once.
     std::unique_lock<tessara::OwnedMutex> lock;
@@ -96,6 +101,22 @@ int CModelViewerView::PickPoint(int x, int y, PT* out)
 }
 
 int CModelViewerView::PickPointIndex(int x, int y) { return PickPoint(x, y, nullptr); }
+
+std::optional<PT> CModelViewerView::PickCloudPointLocked(const ToolClick& click)
+{
+    if (m_clientWidth <= 0 || m_clientHeight <= 0) return std::nullopt;
+    // The points of the shown groups alone, as the point pick reads them.
+    const scenepick::Options options = PickOptions(PickLayerFlags{true, false, false, false, false});
+    const std::optional<scenepick::Hit> hit =
+        scenepick::PickScene(ModelStore(), click.projector, click.x, click.y, options);
+    if (!hit || hit->kind != scenepick::kCloudPoint || hit->ids.size() != 2) return std::nullopt;
+    m_pickedGroup = hit->ids[0];
+    m_pickedPoint = hit->ids[1];
+    // The hit is read in the store's frame now: back to the ground point.
+    PT ground = hit->point;
+    ModelStore().ModelToUser(ground);
+    return ground;
+}
 
 int CModelViewerView::PickElevationToDialog(int x, int y)
 {

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -138,8 +139,10 @@ void CModelViewerView::DrawSectionFirstPoint()
         return;
     if (LastStatusText() != kSecondPointPrompt)
         SetMainFrameStatusText(kSecondPointPrompt);
-    if (GlFunctions* gl = Gl())
-        DrawToolMarkers(*gl, m_sectionPoints, 1.0f, 0.0f, 0.0f);
+    if (GlFunctions* gl = Gl()) {
+        const PT first = ModelOfGround(m_sectionPoints[0]);
+        DrawToolMarkers(*gl, std::span<const PT>(&first, 1), 1.0f, 0.0f, 0.0f);
+    }
 }
 
 void CModelViewerView::DrawCrossSection(std::size_t)
@@ -157,12 +160,18 @@ void CModelViewerView::DrawCrossSection(std::size_t)
     std::shared_ptr<SectionSheet> sheet;
     const PT first = m_sectionPoints[0];
     const PT second = m_sectionPoints[1];
+    PT builtCentre;
     const Outcome outcome = ReadStore<Outcome>(
         [&](CModelDataMng& store) {
             const SceneFrame& frame = FilesState().scene.frame;
-            const SectionSpace space(frame.surveyTransform, frame.sectionTransform, store.GetRenderingCenterPt());
+            builtCentre = store.GetRenderingCenterPt();
+            const SectionSpace space(frame.surveyTransform, frame.sectionTransform, builtCentre);
+            // The held points are ground points; the sheet is built in the store's frame.
+            PT from = first, to = second;
+            store.UserToModel(from);
+            store.UserToModel(to);
             StrokeCollectorScope collector(*this);
-            auto built = CrossSection::Build(store, space, first, second, settings, font ? &*font : nullptr);
+            auto built = CrossSection::Build(store, space, from, to, settings, font ? &*font : nullptr);
             if (!built)
                 return Outcome::SamePlace;
             sheet = std::make_shared<SectionSheet>(std::move(*built));
@@ -184,12 +193,24 @@ void CModelViewerView::DrawCrossSection(std::size_t)
         break;
     case Outcome::Built:
         m_sectionSheet = std::move(sheet);
+        m_sectionSheetCentre = builtCentre;
         m_sectionToolActive = 0;
         // The next click starts a new section.
         SetMainFrameStatusText(kFirstPointPrompt);
         break;
     }
     InvalidateScene();
+}
+
+PT CModelViewerView::SheetPointNow(const PT& sheetPoint) const
+{
+    // The sheet's model points, built in one rendering centre, where the store's
+    // present centre draws them.
+    PT ground = sheetPoint;
+    ground.X() += m_sectionSheetCentre.x();
+    ground.Y() += m_sectionSheetCentre.y();
+    ground.Z() += m_sectionSheetCentre.z();
+    return ModelOfGround(ground);
 }
 
 std::vector<QRect> CModelViewerView::SectionLabelsOnScreen() const
@@ -200,7 +221,8 @@ std::vector<QRect> CModelViewerView::SectionLabelsOnScreen() const
     for (const auto& corners : m_sectionSheet->labelBoxes) {
         QRect box;
         bool seen = true;
-        for (const PT& c : corners) {
+        for (const PT& corner : corners) {
+            const PT c = SheetPointNow(corner);
             QVector3D window;
             if (!ProjectToWindow(QVector3D(float(c.x()), float(c.y()), float(c.z())), window)) {
                 seen = false;
@@ -239,7 +261,7 @@ void CModelViewerView::DrawSectionLine()
         const double values[3] = {sheet->length, sheet->leftHeight, sheet->rightHeight};
         const int kinds[3] = {7, 5, 6};
         for (int i = 0; i < 3; ++i) {
-            const PT& a = sheet->anchors[static_cast<std::size_t>(i)];
+            const PT a = SheetPointNow(sheet->anchors[static_cast<std::size_t>(i)]);
             QVector3D window;
             if (!ProjectToWindow(QVector3D(float(a.x()), float(a.y()), float(a.z())), window))
                 continue;
@@ -254,14 +276,24 @@ void CModelViewerView::DrawSectionLine()
         gl->glLineWidth(1.0f);
         gl->glColor3f(1.0f, 0.0f, 0.0f);
         gl->glBegin(GL_LINES);
+        const auto vertex = [&](const PT& sheetPoint) {
+            const PT p = SheetPointNow(sheetPoint);
+            gl->glVertex3d(p.x(), p.y(), p.z());
+        };
         for (const LN& s : sheet->segments) {
-            gl->glVertex3d(s.Pt1.x(), s.Pt1.y(), s.Pt1.z());
-            gl->glVertex3d(s.Pt2.x(), s.Pt2.y(), s.Pt2.z());
+            vertex(s.Pt1);
+            vertex(s.Pt2);
         }
         gl->glEnd();
         gl->glPopAttrib();
-        DrawToolMarkers(*gl, sheet->pointHits, 0.0f, 1.0f, 0.0f);
-        DrawToolMarkers(*gl, sheet->tinHits, 1.0f, 0.0f, 1.0f);
+        const auto now = [this](const std::vector<PT>& sheetPoints) {
+            std::vector<PT> points;
+            for (const PT& p : sheetPoints)
+                points.push_back(SheetPointNow(p));
+            return points;
+        };
+        DrawToolMarkers(*gl, now(sheet->pointHits), 0.0f, 1.0f, 0.0f);
+        DrawToolMarkers(*gl, now(sheet->tinHits), 1.0f, 0.0f, 1.0f);
         gl->glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
         gl->glDisable(GL_LIGHTING);
         gl->glDisable(GL_TEXTURE_2D);
@@ -269,11 +301,14 @@ void CModelViewerView::DrawSectionLine()
         gl->glColor3f(1.0f, 0.0f, 0.0f);
         gl->glBegin(GL_LINE_STRIP);
         for (const PT& p : sheet->profile)
-            gl->glVertex3d(p.x(), p.y(), p.z());
+            vertex(p);
         gl->glEnd();
         gl->glPopAttrib();
         ArrangeSectionToolTips(SectionLabelsOnScreen());
     }
-    DrawToolMarkers(*gl, m_sectionPoints, 1.0f, 0.0f, 0.0f);
+    std::vector<PT> held;
+    for (const PT& p : m_sectionPoints)
+        held.push_back(ModelOfGround(p));
+    DrawToolMarkers(*gl, held, 1.0f, 0.0f, 0.0f);
 }
 

@@ -86,25 +86,18 @@ void CModelViewerView::MarkTinKindForRebuild(std::uint8_t kind)
 // vertex (found on the screen cache without the lock), or the point and the
 // picture's matrices for a face, and the scene loads of the picture.
 struct CModelViewerView::TinEditClick {
-    std::uint8_t mode = toolmode::kNone;
-    int x = 0, y = 0;
-    std::uint64_t shown = 0;
+    ToolClick at;
     std::optional<HoverPickCache::Edge> edge;
     std::optional<HoverPickCache::Vertex> vertex;
     // Where the hovered vertex stood when clicked (read when the store was free):
     // an edit since may have moved the indices on.
     std::optional<std::array<float, 3>> vertexAt;
-    ScreenProjector projector;
 };
 
 CModelViewerView::TinEditClick CModelViewerView::TakeTinEditClick(int x, int y)
 {
     TinEditClick click;
-    click.mode = m_toolMode;
-    click.x = x;
-    click.y = y;
-    click.shown = SceneShown();
-    click.projector = CurrentProjector();
+    click.at = TakeToolClick(x, y);
     if (BuffersState().pick) {
         ViewPickState& pick = *BuffersState().pick;
         if (m_toolMode == toolmode::kTinEdgeSwap && !pick.hoveredEdges.empty())
@@ -128,15 +121,16 @@ PressTurn CModelViewerView::RunTinEditClick(const TinEditClick& click, int* atte
 {
     *attempted = 0;
     // A tool switched off meanwhile takes no click.
-    if (click.mode != m_toolMode || IsBusy() != 0)
+    const std::uint8_t mode = click.at.mode;
+    if (mode != m_toolMode || IsBusy() != 0)
         return PressTurn::Ran;
-    if (click.mode == toolmode::kTinEdgeSwap && !click.edge)
+    if (mode == toolmode::kTinEdgeSwap && !click.edge)
         return PressTurn::Ran;
-    if (click.mode == toolmode::kTinVertexEdit && !click.vertex)
+    if (mode == toolmode::kTinVertexEdit && !click.vertex)
         return PressTurn::Ran;
     // The face the picture showed in front under the click; hidden TINs and a
     // picture without faces offer none.
-    if (click.mode == toolmode::kTinFaceDelete && m_settings.tinPictureMode == 0)
+    if (mode == toolmode::kTinFaceDelete && m_settings.tinPictureMode == 0)
         return PressTurn::Ran;
     std::string failure;
     PressTurn turn = PressTurn::Ran;
@@ -145,18 +139,18 @@ PressTurn CModelViewerView::RunTinEditClick(const TinEditClick& click, int* atte
     {
         std::lock_guard lock(ViewMutex());
         // Under the lock, where a load counts itself: the clicked scene or nothing.
-        if (SceneReplacedSince(click.shown))
+        if (SceneReplacedSince(click.at.shown))
             return PressTurn::SceneReplaced;
         CModelDataMng& store = ModelStore();
         const auto snapshot = [&] { PushUndoSnapshotLocked(kTinContent, failure); };
-        if (click.mode == toolmode::kTinEdgeSwap) {
+        if (mode == toolmode::kTinEdgeSwap) {
             const HoverPickCache::Edge& held = *click.edge;
             CVertexMng* tin = TinStore(store, held.kind, held.group);
             if (tin == nullptr || !EdgeStillThere(*tin, held.triangle, held.side, held.v1, held.v2))
                 return PressTurn::ClickedGone;
             tinedit::SwapTinEdge(*tin, held.triangle, held.side, snapshot);
             edited = held.kind;
-        } else if (click.mode == toolmode::kTinVertexEdit) {
+        } else if (mode == toolmode::kTinVertexEdit) {
             const HoverPickCache::Vertex& held = *click.vertex;
             CVertexMng* tin = TinStore(store, held.kind, held.group);
             if (tin == nullptr || held.index < 0 || held.index >= tin->GetVertexSize() ||
@@ -165,7 +159,8 @@ PressTurn CModelViewerView::RunTinEditClick(const TinEditClick& click, int* atte
             tinedit::RemoveTinVertex(*tin, held.index, m_settings.tinOption, snapshot);
             edited = held.kind;
         } else {
-            const auto hit = FrontFaceAt(store, click.projector, click.x, m_clientHeight - click.y);
+            const ScreenProjector& projector = click.at.projector;
+            const auto hit = FrontFaceAt(store, projector, click.at.x, projector.ViewportHeight() - click.at.y);
             CVertexMng* tin = hit ? TinStore(store, hit->kind, hit->group) : nullptr;
             if (tin == nullptr)
                 return PressTurn::Ran;

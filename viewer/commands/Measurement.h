@@ -59,4 +59,10 @@ namespace measuretexts {
 inline constexpr const char* kFirstPoint = "計測する点群の1点目を指示して下さい。";
 inline constexpr const char* kSecondPoint = "計測する点群の2点目を指示して下さい。";
 inline constexpr const char* kCoordinatePoint = "座標を確認する点群を指示して下さい。";
+// The points a tool held were read in a survey frame that a load has replaced
+// since: they are given up, and no reading is made from them. %1: the tool.
+inline constexpr const char* kHeldPointsGivenUp =
+    "「%1」で先に指示した点は、その後の読み込みで座標の基準が変わったため取り消しました。1点目から指示し直して下さい。";
+inline constexpr const char* kDistanceTool = "計測";
+inline constexpr const char* kSectionTool = "断面確認";
 } // namespace measuretexts

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "outside/MTRX.h"
 #include "viewer/render/COpenGLBaseView.h"
 #include "viewer/render/CommandMap.h"
 #include "viewer/render/OverlayLayout.h"
 #include "viewer/render/PipeWorker.h"
+#include "viewer/render/ToolClick.h"
 #include "viewer/render/ToolFeedbackRules.h"
 #include "viewer/render/ViewSettings.h"
 
@@ -27,6 +29,9 @@ class FramePoint;
 struct UserFrame;
 
 class CModelDataMng;
+namespace scenepick {
+struct Options;
+}
 class QOpenGLTexture;
 class QMenu;
 
@@ -258,6 +263,11 @@ public:
     int HoverPickEdge(QPoint pointer);
     //! The camera as the selection and hover project with it (window y up).
     class ScreenProjector CurrentProjector() const;
+    //! The camera of the picture on screen, with the rendering centre it was drawn in.
+    class ScreenProjector PictureProjector() const;
+    PT PictureCentre() const override;
+    //! A tool's click as made now, on the picture on screen.
+    ToolClick TakeToolClick(int x, int y) const;
 
 private:
     void RefillPickCache();
@@ -535,6 +545,11 @@ public:
     //! when a load has replaced that picture since (SceneReplaced) or what was
     //! clicked has gone (ClickedGone).
     PressAct TinEditPress(int x, int y) override;
+    //! A click of 計測, 座標 or 断面, taken now and picked at its turn in the picture
+    //! it was made on: the ground point clicked, held by the tool; nothing when a
+    //! load has replaced that picture since (SceneReplaced).
+    PressAct MeasurePress(int x, int y) override;
+    PressTurn RunMeasureClick(const ToolClick& click);
     struct TinEditClick;
     TinEditClick TakeTinEditClick(int x, int y);
     PressTurn RunTinEditClick(const TinEditClick& click, int* attempted);
@@ -595,12 +610,17 @@ public:
     //! The boxes of the current sheet's labels on the screen (logical pixels, as
     //! the hints are placed); labels behind the eye are left out.
     std::vector<QRect> SectionLabelsOnScreen() const;
+    //! A point of the sheet (built in m_sectionSheetCentre) where the store's
+    //! present rendering centre draws it.
+    PT SheetPointNow(const PT& sheetPoint) const;
     class DanmenConfDlg* SectionDialog() const;
 
 private:
     void RegisterSectionCommands(CommandMap& map);
     void CloseSectionDialog();
     std::shared_ptr<struct SectionSheet> m_sectionSheet;
+    //! The rendering centre the sheet was built in (its points are model points).
+    PT m_sectionSheetCentre{0.0, 0.0, 0.0};
     QPointer<QObject> m_sectionDialog;    // the DanmenConfDlg, a child of the view
     // ---- end of cross-sections ----
 
@@ -741,9 +761,19 @@ private:
     //! Empties the measuring and section lists and makes the next click start afresh.
     void ForgetMeasuredPoints();
     void CloseDistanceDialog();
-    //! The readings' converter, with the points turned into user coordinates;
-    //! nullopt while another thread holds the store.
-    std::optional<class Measurement> CurrentMeasurement(std::vector<PT>& points);
+    //! A point of the distance or section tool at its turn, added to the points
+    //! the tool holds (the first of a new measurement when the tool is not
+    //! active). False when the held points were read in another survey frame than
+    //! `frame` (a load brought another since): they are given up, the status bar
+    //! says so, and nothing is added.
+    bool HoldToolPoint(std::vector<PT>& points, int& active, MTRX& pointsFrame, const PT& ground, const MTRX& frame,
+                       const char* tool);
+    //! The model point where a ground point is drawn; the paint holds the lock.
+    PT ModelOfGround(const PT& ground) const;
+    //! The survey frame (survey -> user) the held distance or coordinate points
+    //! were read in, and that of the held section points.
+    MTRX m_measureFrame;
+    MTRX m_sectionFrame;
     class DstConfDlg* m_dstConfDlg = nullptr;
     // ---- end of distance and coordinate measurement ----
 
@@ -772,6 +802,11 @@ public:
     //! and elevation flag; 0 for nothing, while window points are pending, while
     //! the view is busy or another thread holds the store. Draws nothing.
     int PickAt(int x, int y, int& kind, std::vector<int>* ids, PT* point, int* elevationFlag);
+    //! What a pick of these layers reads, as the picture shows them.
+    scenepick::Options PickOptions(const PickLayerFlags& layers) const;
+    //! The ground point of the shown cloud point under a tool's click, read with the
+    //! matrices of the picture clicked; the caller holds the lock.
+    std::optional<PT> PickCloudPointLocked(const ToolClick& click);
     int PickPoint(int x, int y, PT* out) override;
     int PickPointIndex(int x, int y) override;
     int PickElevationToDialog(int x, int y) override;

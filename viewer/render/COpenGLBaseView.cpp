@@ -783,3 +783,8 @@ PressAct COpenGLBaseView::TinEditPress(int x, int y)
         return PressTurn::Ran;
     };
 }
+PressAct COpenGLBaseView::MeasurePress(int, int)
+{
+    return [] { return PressTurn::Ran; };
+}
+PT COpenGLBaseView::PictureCentre() const { return PT(0.0, 0.0, 0.0); }

@@ -209,6 +209,12 @@ public:
     //! Called after each paint that drew the scene from the store (with its lock
     //! held), and after one that had no GL to draw with.
     virtual void SceneFrameDrawn();                                // 60
+    //! A click of the measuring tools (計測, 座標, 断面), taken at the click (the
+    //! picture's matrices), to pick at its turn the ground point clicked.
+    virtual PressAct MeasurePress(int x, int y);                   // 61
+    //! The store's rendering centre of the picture on screen: a window point
+    //! unprojected in that picture plus it is a ground point.
+    virtual PT PictureCentre() const;                              // 62
 
 protected:
     // Releases the derived view's GL objects; called with the context current,
@@ -223,8 +229,10 @@ protected:
     //! edits): a press like a button's, run through the frame's router (at its turn
     //! when the viewer is busy) on the picture it was made on.
     int PressToolClick(PressAct act);
-    //! The act of a measuring or section click at the press point.
-    PressAct ToolPickPress(QPoint point);
+    //! Projects a ground point into the picture on screen (y up); false behind the eye.
+    bool ProjectGroundToWindow(const PT& ground, QVector3D& window) const;
+    //! The polygon's corners placed again where the picture on screen shows them.
+    void ReprojectInputPoints();
     //! One refinement step, run from the refinement timer while the view mutex is held.
     void RefineDraw();
 
@@ -275,9 +283,11 @@ protected:
 
     // Input lists of the tools and selection.
     std::vector<QPoint> m_inputScreenPoints;    // projected input points (y down)
-    std::vector<PT> m_inputModelPoints;
+    std::vector<PT> m_inputModelPoints;         // the polygon's corners, ground points
     std::vector<QPoint> m_rubberBand;           // rubber-band outline
     std::vector<int> m_inputPickIds;
+    // The points the tools hold between clicks, as ground (user) points: the
+    // store's rendering centre may move between two clicks.
     std::vector<PT> m_measurePoints;            // distance and read-out tools
     std::vector<PT> m_sectionPoints;            // cross-section tool
     std::vector<QPoint> m_xorOutline1;          // kept by the tool-feedback drawing
@@ -287,7 +297,7 @@ protected:
     QPoint m_previousPoint;
     QVector3D m_trackball;
     QPoint m_pressPoint;
-    std::array<double, 3> m_pressAnchor{1e-16, 1e-16, 1e-16};
+    std::array<double, 3> m_pressAnchor{1e-16, 1e-16, 1e-16};  // a ground point
     bool m_leftPressPending = false;
     bool m_boxStarted = false;
     bool m_moved = false;
@@ -320,7 +330,6 @@ private:
     void LoadCameraIntoGl();
     void StopRefinement();
     void DrawFeedback(int flag);
-    void ReprojectInputPoints();
     void EraseSelectionBox();
     int MouseDragTypeSetting() const;
     int PerspectiveSetting() const;

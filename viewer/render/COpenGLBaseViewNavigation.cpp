@@ -74,15 +74,20 @@ void COpenGLBaseView::BeginDrag(QPoint point, std::uint8_t mode)
     }
 }
 
+bool COpenGLBaseView::ProjectGroundToWindow(const PT& ground, QVector3D& window) const
+{
+    const PT centre = PictureCentre();
+    const QVector3D model(static_cast<float>(ground.x() - centre.x()), static_cast<float>(ground.y() - centre.y()),
+                          static_cast<float>(ground.z() - centre.z()));
+    return ProjectToWindow(model, window);
+}
+
 void COpenGLBaseView::ReprojectInputPoints()
 {
     m_inputScreenPoints.clear();
     for (const PT& p : m_inputModelPoints) {
         QVector3D window;
-        if (!ProjectToWindow(QVector3D(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z())),
-                             window)) {
-            continue;
-        }
+        if (!ProjectGroundToWindow(p, window)) continue;
         m_inputScreenPoints.emplace_back(static_cast<int>(window.x()), static_cast<int>(m_clientHeight - window.y()));
     }
 }
@@ -163,9 +168,7 @@ void COpenGLBaseView::DragStep(QPoint p)
             const int cx = std::clamp(p.x(), 1, std::max(1, m_clientWidth));
             const int cy = std::clamp(p.y(), 1, std::max(1, m_clientHeight));
             QVector3D anchor;
-            if (ProjectToWindow(QVector3D(static_cast<float>(m_pressAnchor[0]), static_cast<float>(m_pressAnchor[1]),
-                                          static_cast<float>(m_pressAnchor[2])),
-                                anchor)) {
+            if (ProjectGroundToWindow(PT(m_pressAnchor[0], m_pressAnchor[1], m_pressAnchor[2]), anchor)) {
                 const int ax = static_cast<int>(anchor.x());
                 const int ay = static_cast<int>(m_clientHeight - anchor.y());
                 m_rubberBand = {QPoint(ax, ay), QPoint(ax, cy), QPoint(cx, cy), QPoint(cx, ay)};
@@ -197,7 +200,8 @@ void COpenGLBaseView::BeginPick(QPoint point)
     m_pressPoint = point;
     QVector3D anchor;
     if (UnprojectFromWindow(point.x(), m_clientHeight - point.y(), 0.0, anchor)) {
-        m_pressAnchor = {anchor.x(), anchor.y(), anchor.z()};
+        const PT centre = PictureCentre();
+        m_pressAnchor = {anchor.x() + centre.x(), anchor.y() + centre.y(), anchor.z() + centre.z()};
     } else {
         m_pressAnchor = {kUnset, kUnset, kUnset};
     }
@@ -211,23 +215,12 @@ void COpenGLBaseView::BeginPick(QPoint point)
         m_inputModelPoints.clear();
         break;
     case 16:
-    case 17: {
-        int& active = m_toolMode == toolmode::kDistance ? m_distanceToolActive : m_readoutToolActive;
-        if (active == 0) {
-            m_measurePoints.clear();
-            m_inputScreenPoints.clear();
-            m_inputModelPoints.clear();
-            active = 1;
-        }
-        break;
-    }
+    case 17:
     case 18:
-        if (m_sectionToolActive == 0) {
-            m_sectionPoints.clear();
-            m_inputScreenPoints.clear();
-            m_inputModelPoints.clear();
-            m_sectionToolActive = 1;
-        }
+        // The click acts at its turn, after those made before it: a new
+        // measurement starts there.
+        m_inputScreenPoints.clear();
+        m_inputModelPoints.clear();
         break;
     default:
         if (m_editMode == 0) {
@@ -267,34 +260,6 @@ int COpenGLBaseView::PressToolClick(PressAct act)
     return noted() == PressTurn::Ran ? 1 : 0;
 }
 
-PressAct COpenGLBaseView::ToolPickPress(QPoint point)
-{
-    const std::uint8_t mode = m_toolMode;
-    const std::uint64_t shown = SceneShown();
-    return [this, mode, point, shown] {
-        // A tool switched off meanwhile takes no click.
-        if (m_toolMode != mode) return PressTurn::Ran;
-        if (SceneReplacedSince(shown)) return PressTurn::SceneReplaced;
-        PT out;
-        out.Set(kUnset, kUnset, kUnset);
-        const bool hit = PickPoint(point.x(), point.y(), &out) >= 1;
-        // The pick reads the store under its lock, where a load counts itself.
-        if (SceneReplacedSince(shown)) return PressTurn::SceneReplaced;
-        if (!hit) return PressTurn::Ran;
-        if (mode == toolmode::kDistance && m_distanceToolActive != 0) {
-            m_measurePoints.push_back(out);
-            if (m_measurePoints.size() >= 2) ShowDistanceResult(m_measurePoints.size());
-        } else if (mode == toolmode::kReadout && m_readoutToolActive != 0) {
-            ShowPointCoordinates(&out);
-        } else if (mode == toolmode::kSection && m_sectionToolActive != 0) {
-            m_sectionPoints.push_back(out);
-            if (m_sectionPoints.size() >= 2) DrawCrossSection(m_sectionPoints.size());
-        }
-        InvalidateScene();
-        return PressTurn::Ran;
-    };
-}
-
 int COpenGLBaseView::EndPick()
 {
     if (!m_leftPressPending) return 0;
@@ -302,7 +267,7 @@ int COpenGLBaseView::EndPick()
     const bool inside = m_pressPoint.x() >= 1 && m_pressPoint.x() <= m_clientWidth && m_pressPoint.y() >= 1 &&
                         m_pressPoint.y() <= m_clientHeight;
     if (m_toolMode == toolmode::kDistance || m_toolMode == toolmode::kReadout || m_toolMode == toolmode::kSection) {
-        if (inside) result = PressToolClick(ToolPickPress(m_pressPoint));
+        if (inside) result = PressToolClick(MeasurePress(m_pressPoint.x(), m_pressPoint.y()));
     } else if (m_toolMode == toolmode::kTinVertexEdit || m_toolMode == toolmode::kTinEdgeSwap ||
                m_toolMode == toolmode::kTinFaceDelete) {
         if (inside) result = PressToolClick(TinEditPress(m_pressPoint.x(), m_pressPoint.y()));

@@ -9,6 +9,8 @@
 #include "viewer/files/ViewFilesState.h"
 #include "viewer/render/ViewConstants.h"
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -148,32 +150,32 @@ TEST_F(MeasureCommandTest, ARenderingCentreMovesTheModelNotTheReadings)
     ClickOn(kFirst - centre);
     ClickOn(kSecond - centre);
     ASSERT_EQ(View().MeasurePoints().size(), 2u);
-    EXPECT_EQ(View().MeasurePoints()[1], kSecond - centre) << "picked points are model points";
+    EXPECT_EQ(View().MeasurePoints()[1], kSecond) << "held points are the ground points clicked";
     EXPECT_EQ(View().LastStatusText(), "平面距離：5.000000 斜距離：13.000000 高低差：12.000000");
     Run(cmd::kShowXyz);
     ClickOn(kSecond - centre);
     EXPECT_EQ(View().LastStatusText(), "X：4.000000  Y：3.000000  Z：12.000000");
 }
 
-TEST_F(MeasureCommandTest, ClicksWhileAnotherThreadHoldsTheStorePickNothing)
+TEST_F(MeasureCommandTest, AClickWhileAnotherThreadHoldsTheStorePicksOnceItIsFree)
 {
     Run(cmd::kToolDistance);
     std::promise<void> locked;
-    std::promise<void> release;
+    std::atomic<bool> clickWaited{false};
+    // The other thread lets the store go once the click waits for it.
     std::thread holder([&] {
         std::lock_guard lock(View().ViewMutex());
         locked.set_value();
-        release.get_future().wait();
+        while (View().ViewMutex().Waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clickWaited = true;
     });
     locked.get_future().wait();
     ClickOn(kFirst);
-    const std::size_t picked = View().MeasurePoints().size();
-    release.set_value();
     holder.join();
-    EXPECT_EQ(picked, 0u);
-    EXPECT_EQ(Boxes().Count(), 0u) << "a pick skips quietly while the store is busy";
-    ClickOn(kFirst);
-    EXPECT_EQ(View().MeasurePoints().size(), 1u);
+    EXPECT_TRUE(clickWaited.load());
+    ASSERT_EQ(View().MeasurePoints().size(), 1u) << "the click was lost";
+    EXPECT_EQ(View().MeasurePoints()[0], kFirst);
+    EXPECT_EQ(Boxes().Count(), 0u);
 }
 
 TEST_F(MeasureCommandTest, TheDistanceWindowSwitchesAreTheViewSettings)

@@ -154,8 +154,8 @@ TEST_F(SectionCommandTest, TheRubberBandStartsAtTheFirstPointWhereverTheCentreIs
 {
     Run(kToolDanmen);
     View().ModelStore().SetRenderingCenterPt(PT(100.0, 50.0, 10.0));
-    const PT first(3.0, 4.0, 2.0);   // model coordinates, as picks keep them
-    Section().SectionPoints() = {first};
+    // A ground point, as the tool holds it: drawn at model (3, 4, 2).
+    Section().SectionPoints() = {PT(103.0, 54.0, 12.0)};
     QVector3D window;
     ASSERT_TRUE(View().ProjectToWindow(QVector3D(3.0f, 4.0f, 2.0f), window));
     const std::vector<float> band = ModelViewerViewTestPeer(View()).BandVertices();

@@ -18,6 +18,7 @@
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/app/InputBehindBox.h"
+#include "viewer/commands/CrossSection.h"
 #include "viewer/commands/Deletion.h"
 #include "viewer/buffers/ViewPickState.h"
 #include "viewer/commands/PointSampling.h"
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -1428,3 +1430,256 @@ INSTANTIATE_TEST_SUITE_P(
                       BehindCase{FrontBox::Result, BehindPress::Shortcut, "ResultShortcut"},
                       BehindCase{FrontBox::Result, BehindPress::Close, "ResultClose"}),
     [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.name); });
+
+// ---- The measuring tools' clicks act in their turn on the ground point clicked ----
+
+namespace {
+
+enum class MeasureTool { Readout, Distance, Section };
+// When the clicks come: while CAD更新 waits for the host, or while a host load
+// holds the data, the wheel turned over the view before their turn; or the first
+// before a host load that moves the data's rendering centre, the rest after it.
+enum class MeasureWork { HostWait, HostLoad, FirstBeforeALoad };
+
+struct MeasureCase {
+    MeasureTool tool;
+    MeasureWork work;
+    const char* name;
+};
+
+class CommandTurnsMeasureTest : public CommandTurnsTest, public ::testing::WithParamInterface<MeasureCase> {
+protected:
+    // What the tool shows after its clicks: the ground points it holds, the status
+    // bar, and the section's length and end heights.
+    struct Reading {
+        std::vector<PT> held;
+        std::string status;
+        std::array<double, 3> section{};
+        bool operator==(const Reading&) const = default;
+    };
+    static unsigned Command(MeasureTool tool)
+    {
+        switch (tool) {
+        case MeasureTool::Readout: return cmd::kShowXyz;
+        case MeasureTool::Distance: return cmd::kToolDistance;
+        case MeasureTool::Section: break;
+        }
+        return cmd::kToolSection;
+    }
+    static const char* Name(MeasureTool tool)
+    {
+        switch (tool) {
+        case MeasureTool::Readout: return "XYZ確認";
+        case MeasureTool::Distance: return "計測";
+        case MeasureTool::Section: break;
+        }
+        return "断面確認";
+    }
+    Reading Read() const
+    {
+        Reading r;
+        r.held = GetParam().tool == MeasureTool::Section ? m_view->HeldSectionPoints() : m_view->MeasurePoints();
+        r.status = m_frame->MessagePane()->text().toStdString();
+        if (const SectionSheet* sheet = m_view->CurrentSectionSheet())
+            r.section = {sheet->length, sheet->leftHeight, sheet->rightHeight};
+        return r;
+    }
+    // The cloud points clicked: spread over the site, away from its edges.
+    std::vector<PT> Targets(std::uint64_t scan, int count)
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        const CPCloudMng& g = *Group(scan);
+        std::vector<PT> points;
+        for (int i = 1; i <= count; ++i) {
+            const auto& p = g.m_points[g.m_points.size() * std::size_t(2 * i - 1) / std::size_t(2 * count)];
+            points.emplace_back(p.x, p.y, p.z);
+        }
+        return points;
+    }
+    void ClickOn(const PT& ground) { ClickView(At(ground.x(), ground.y(), ground.z())); }
+    // The wheel turned five notches over the view: the picture zooms at once.
+    void TurnTheWheel()
+    {
+        const QPointF at(m_view->width() / 2.0, m_view->height() / 2.0);
+        for (int notch = 0; notch < 5; ++notch) {
+            QWheelEvent wheel(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(m_view, &wheel);
+        }
+    }
+    // The tool left and entered again: it holds nothing.
+    void StartAfresh(MeasureTool tool)
+    {
+        ASSERT_TRUE(Route(Command(tool)));
+        ASSERT_TRUE(Route(Command(tool)));
+        Frame();
+    }
+    // A host load writes its undo step under the view lock and goes on once the UI
+    // thread waits for that lock (a click's pick).
+    static void HoldTheLoadUntilAClickWaits(tessara::SaveStep, std::uint64_t)
+    {
+        if (std::this_thread::get_id() == s_uiThread || s_sent.exchange(true)) return;
+        s_delivered = UntilLockIsAwaited(*s_view);
+    }
+};
+
+} // namespace
+
+// Clicks of XYZ確認, 計測 and 断面確認 made while a command waits for the host
+// act after it, each in its turn, on the point under the pointer in the picture
+// clicked (the wheel zoomed it before their turn): the readings are those of the
+// same clicks made in quiet. Clicks made while a host load holds the data wait
+// for it and are dropped in words, for the load replaced the picture clicked. A
+// point held before a load that moves the data's centre is the ground point
+// clicked: the measurement from it is the one made in quiet.
+TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
+{
+    const MeasureCase c = GetParam();
+    std::unique_ptr<LateHost> host;
+    if (c.work == MeasureWork::HostWait) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    const int clicks = c.tool == MeasureTool::Readout || c.work == MeasureWork::FirstBeforeALoad ? 2 : 4;
+    const std::vector<PT> targets = Targets(scan, clicks);
+    ASSERT_TRUE(Route(Command(c.tool)));
+    Frame();
+
+    // The control: the same clicks in quiet.
+    for (const PT& p : targets) ClickOn(p);
+    Frame();
+    const Reading quiet = Read();
+    ASSERT_EQ(quiet.held.size(), c.tool == MeasureTool::Readout ? 1u : 2u) << quiet.status;
+    // Each click took the cloud point it was made on.
+    EXPECT_EQ(quiet.held.back(), targets.back());
+    StartAfresh(c.tool);
+    if (HasFatalFailure()) return;
+
+    const fs::path points = m_work / "points.dat";
+    ASSERT_EQ(RunBuildProgram("make-hostfile --points 100 " + points.string()), 0);
+    Reading got;
+    switch (c.work) {
+    case MeasureWork::HostWait: {
+        WhenReady during([&] { return host->Requests() == 1; }, [&] {
+            for (const PT& p : targets) ClickOn(p);
+            TurnTheWheel();
+            got = Read();
+            host->Release();
+        });
+        Press(kFetchCad);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(during.Done());
+        EXPECT_TRUE(got.held.empty()) << "a click acted while CAD更新 waited";
+        EXPECT_EQ(Read(), quiet) << "now: " << Read().status << "\nin quiet: " << quiet.status;
+        break;
+    }
+    case MeasureWork::HostLoad: {
+        s_uiThread = std::this_thread::get_id();
+        s_view = m_view;
+        s_sent = false;
+        s_delivered = false;
+        tessara::SetSaveStepHook(HoldTheLoadUntilAClickWaits);
+        HostSendInBackground load(CopyToSend(points));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!s_sent.load() && !load.Answered() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(s_sent.load()) << "the load wrote no undo step";
+        for (const PT& p : targets) ClickOn(p);
+        TurnTheWheel();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return load.Answered(); }));
+        tessara::SetSaveStepHook(nullptr);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        EXPECT_TRUE(s_delivered.load()) << "no click waited for the load";
+        got = Read();
+        EXPECT_TRUE(got.held.empty()) << "a click measured the scene the load brought";
+        EXPECT_EQ(got.status, PressNotRun(kSceneReplaced, Name(c.tool))) << "a click was lost without a word";
+        break;
+    }
+    case MeasureWork::FirstBeforeALoad: {
+        PT centreBefore, centreAfter;
+        centreBefore = Store().GetRenderingCenterPt();
+        ClickOn(targets[0]);
+        SendCopyOf(points);
+        {
+            std::lock_guard lock(m_view->ViewMutex());
+            centreAfter = Store().GetRenderingCenterPt();
+        }
+        ASSERT_NE(centreAfter, centreBefore) << "the load left the data's centre where it was";
+        ClickOn(targets[1]);
+        Frame();
+        got = Read();
+        EXPECT_EQ(got.held, quiet.held) << "the held point moved with the centre";
+        // The control for what the loaded data adds to a section: both clicks in
+        // quiet on the scene as loaded.
+        StartAfresh(c.tool);
+        if (HasFatalFailure()) return;
+        for (const PT& p : targets) ClickOn(p);
+        Frame();
+        EXPECT_EQ(got, Read()) << "now: " << got.status << "\nin quiet: " << Read().status;
+        break;
+    }
+    }
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeasuringClicks, CommandTurnsMeasureTest,
+    ::testing::Values(MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadout"},
+                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistance"},
+                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSection"},
+                      MeasureCase{MeasureTool::Readout, MeasureWork::HostLoad, "HostLoadReadout"},
+                      MeasureCase{MeasureTool::Distance, MeasureWork::HostLoad, "HostLoadDistance"},
+                      MeasureCase{MeasureTool::Section, MeasureWork::HostLoad, "HostLoadSection"},
+                      MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
+                      MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"}),
+    [](const ::testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.name); });
+
+// The point selection's corners set before a host load that moves the data's
+// centre stay on the ground where they were set: the polygon finished after the
+// load selects what the same polygon selects in quiet.
+TEST_F(CommandTurnsTest, PolygonCornersSetBeforeALoadThatMovesTheCentreStayWhereTheyWereSet)
+{
+    const std::uint64_t scan = SiteFromAbove();
+    const CPCloudMng& g = *Group(scan);
+    const double x0 = g.GetPCloudMinX() + 10, y0 = g.GetPCloudMinY() + 10, z = g.GetPCloudMinZ();
+    const std::vector<PT> corners{PT(x0, y0, z), PT(x0 + 20, y0, z), PT(x0 + 20, y0 + 15, z), PT(x0, y0 + 15, z)};
+    // Each corner as a user sets it: the pointer moved there, then a click.
+    const auto corner = [&](const PT& p) {
+        const QPoint at = At(p.x(), p.y(), p.z());
+        QTest::mouseMove(m_view, at);
+        ClickView(at);
+    };
+    // The selected points: group and point of each.
+    const auto selected = [&] {
+        std::vector<std::pair<std::int64_t, std::vector<std::uint64_t>>> points;
+        for (const SelPCloud& bucket : m_view->BuffersState().pickBuckets) points.emplace_back(bucket.group, bucket.points);
+        return points;
+    };
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    for (const PT& p : corners) corner(p);
+    Key(Qt::Key_Return);
+    const std::size_t inQuiet = SelectedPoints();
+    const auto quietPoints = selected();
+    ASSERT_GT(inQuiet, 0u);
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    Frame();
+
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+    corner(corners[0]);
+    corner(corners[1]);
+    const PT centreBefore = Store().GetRenderingCenterPt();
+    SendHostFile("--points 100");
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        ASSERT_NE(Store().GetRenderingCenterPt(), centreBefore) << "the load left the data's centre where it was";
+    }
+    corner(corners[2]);
+    corner(corners[3]);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(SelectedPoints(), inQuiet);
+    EXPECT_EQ(selected(), quietPoints);
+    ASSERT_TRUE(Route(cmd::kPointSelect));
+}

@@ -49,6 +49,7 @@ public:
     void SetEditPolygon(std::uint8_t editMode, int active) { m_editMode = editMode; m_editPolygonActive = active; }
     std::vector<PT>& InputModelPoints() { return m_inputModelPoints; }
     std::vector<PT>& MeasurePoints() { return m_measurePoints; }
+    const std::vector<PT>& HeldSectionPoints() const { return m_sectionPoints; }
     std::uint8_t ToolMode() const { return m_toolMode; }
     std::vector<QPoint>& RubberBand() { return m_rubberBand; }
     std::vector<QPoint>& InputScreenPoints() { return m_inputScreenPoints; }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kInputCaption = "入力エラー";
 constexpr const char* kSwitchAuto = "自動";
 constexpr const char* kSwitchManual = "手入力";
 
@@ -191,7 +190,7 @@ std::string CVPartVSheet::CellText(int row, int col) const
 
 void CVPartVSheet::RefuseInput(const std::string& reason)
 {
-    RefuseInput(reason, kInputCaption);
+    RefuseInput(reason, kInputErrorCaption);
 }
 
 void CVPartVSheet::RefuseInput(const std::string& reason, const std::string& caption)

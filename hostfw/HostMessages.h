@@ -12,6 +12,9 @@
 using HostMessageHandler =
     std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
 
+// The caption of the boxes that refuse what was typed into a table's cell.
+inline constexpr const char* kInputErrorCaption = "入力エラー";
+
 HOSTFW_API int HostMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 // Installs a handler (empty: back to the default); answers the previous one.
 HOSTFW_API HostMessageHandler SetHostMessageHandler(HostMessageHandler handler);

@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kOfferedEntries = "sheetEntries";
 // The text of the editor the sheet refused last, while the editor still holds it.
 constexpr const char* kRefusedText = "sheetRefusedText";
-constexpr const char* kInputCaption = "入力エラー";
 
 QStringList OfferedEntries(const QComboBox& combo)
 {
@@ -144,7 +143,7 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
             const QPointer<QComboBox> alive(combo);
             {
                 const QScopedValueRollback<bool> committing(self->m_committing, true);
-                HostMessageBox(text, kInputCaption, kMbOk | kMbIconExclamation);
+                HostMessageBox(text, kInputErrorCaption, kMbOk | kMbIconExclamation);
             }
             if (!alive.isNull())
                 combo->setFocus(Qt::OtherFocusReason);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sys/wait.h>
 #include <tuple>
@@ -617,6 +618,11 @@ const NewPartCase kShippedNewParts[] = {
     NewPartCase{"Gnss", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
                 R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" })"}};
 
+void PrintTo(const NewPartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // A run on a copy of the plug-in's example whose edit part is a new one (part 0).
 class NewPartRunTest : public HostTest {
 protected:
@@ -709,9 +715,12 @@ TEST_P(UnsavedNewPartTest, NoPartIsStoredAndNoCsvIsMade)
                                           " --script '" + scriptFile.string() + "'");
         EXPECT_EQ(run.exitCode, csv ? 1 : 0) << run.output;
         EXPECT_EQ(run.output.find(discard) != std::string::npos, how == Unsaved::Escape) << run.output;
-        const std::size_t at = run.output.find(stored);
-        ASSERT_NE(at, std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("unreadable"), std::string::npos) << run.output;
+        const std::size_t at = run.output.find(stored);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no STORED line saying no part was saved:\n" << run.output;
+            continue;
+        }
         // Nothing of a plug-in runs after the edit: no second dialog, no message about a
         // blank part, no CSV.
         const std::string after = run.output.substr(at + stored.size());

@@ -1165,6 +1165,13 @@ struct LeftEntryCase {
 
 class SplitSaveLeftEntryTest : public ExportCommandTest, public ::testing::WithParamInterface<LeftEntryCase> {};
 
+// A question of the table with EXT standing for the extension.
+std::string WithExtension(std::string question, const std::string& ext)
+{
+    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    return question;
+}
+
 } // namespace
 
 // Of a split save's numbered names, a link the question names for deletion goes (the
@@ -1192,8 +1199,7 @@ TEST_P(SplitSaveLeftEntryTest, ALinkNamedForDeletionGoesAndAFolderStaysOutOfTheS
     m_boxes->QueueAnswer(tessara::IDYES);
     TypeOnce("scan" + ext);
     Run(kExport);
-    std::string question = c.question;
-    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    const std::string question = WithExtension(c.question, ext);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, "ファイルを保存しました。"}));
     std::vector<std::string> expected = {named};
     for (int n = 1; n <= c.written; ++n) expected.push_back("scan(" + std::to_string(n) + ")" + ext);
@@ -1263,8 +1269,7 @@ TEST_P(SplitSaveStaleFileTest, TheQuestionSaysWhatBecomesOfEachFileNamed)
         old.push_back("scan(" + std::to_string(n) + ")" + ext);
         std::ofstream(m_work + old.back()) << "old " << n;
     }
-    std::string question = c.question;
-    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    const std::string question = WithExtension(c.question, ext);
 
     m_boxes->QueueAnswer(tessara::IDNO);
     TypeOnce("scan" + ext);

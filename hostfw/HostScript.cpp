@@ -8,7 +8,10 @@
 #include "hostfw/SvySrch.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,6 +178,23 @@ bool HostScript::RunDialog(CVPartDlg& dialog, std::string& error) const
                 error = where + "no such tab";
                 return false;
             }
+            continue;
+        }
+        if (step.contains("key")) {
+            // A key pressed on the dialog as a person's would be: to the widget holding
+            // its focus, then up to the dialog (Esc asks before the edits are thrown away).
+            const QKeySequence sequence(step.value("key").toString());
+            if (sequence.isEmpty()) {
+                error = where + "no such key";
+                return false;
+            }
+            const QPointer<QWidget> target(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog);
+            const QKeyCombination key = sequence[0];
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QApplication::sendEvent(target, &press);
+            if (target)
+                QApplication::sendEvent(target, &release);
             continue;
         }
         if (step.contains("button")) {

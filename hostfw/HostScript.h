@@ -17,6 +17,7 @@ class CVPartDlg;
 //         { "sheet": 9006, "code": "0x0FFF0D0C", "row": 0, "text": "..." },
 //         { "sheet": 9006, "code": "0x01C4046E", "list": 1 },
 //         { "button": 12000 },
+//         { "key": "Esc" },                  a key pressed on the dialog (Qt's key names)
 //         { "button": 1 } ] } }              1 OK, 2 Cancel
 class HOSTFW_API HostScript {
 public:

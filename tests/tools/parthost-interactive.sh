@@ -3,7 +3,8 @@
 # a click on OK sent with xdotool stores the part as a scripted OK does, and a click on
 # キャンセル stores nothing. Text typed into a drop-down cell and confirmed with Return
 # reaches the CSV written after OK, and Return alone never closes the dialog. Typing on a
-# filled cell, or after a second click on it, replaces its text.
+# filled cell, or after a second click on it, replaces its text. A new part thrown away
+# with Esc stores none and makes no CSV.
 #   parthost-interactive.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -227,6 +228,34 @@ wait_line grade 'ANSWER 7'
 click_at grade OK
 finish_host grade
 test "$(grep '^STORED ' "$scratch/grade.out")" = "$(grep '^STORED ' "$scratch/grade-scripted.out")"
+# A new part (the seed's edit part 0) typed into and then thrown away, Esc answered with
+# はい: no part is saved, the STORED line says so, and no CSV is made, neither of it nor
+# of a blank part in a dialog opened for it; the CSV asked for and not made fails the run.
+sed '/^ "edit": {/,/^ }/s/"part": [0-9]*/"part": 0/' "$seed" > "$scratch/new-part.json"
+grep -q '"part": 0$' "$scratch/new-part.json"
+seed="$scratch/new-part.json"
+start_interactive discarded --csv
+click_at discarded "cell 9002 0x6FFF0D0C"
+xdotool type "NEWAREA"
+xdotool key Return
+xdotool key Escape
+wait_line discarded 'MSG\[パート\] 保存していない変更があります'
+wait_focus "パート"
+xdotool key y
+wait_line discarded 'ANSWER 6'
+status=0
+wait "$host" || status=$?
+host=""
+cat "$scratch/discarded.out"
+test "$status" = 1
+grep -q '^STORED 963 none: the new part was not saved$' "$scratch/discarded.out"
+grep -q '^ERROR no CSV: the new part was not saved$' "$scratch/discarded.out"
+test "$(grep -c '^WINDOWEDIT' "$scratch/discarded.out")" = 1
+if grep '^CSV \|unreadable' "$scratch/discarded.out" >&2; then
+  echo "a CSV was made, or the part read, though no part was saved" >&2; exit 1
+fi
+test -z "$(ls -A "$scratch/discarded/data/binder/files" 2>/dev/null)"
+only_parthost_lines discarded
 only_parthost_lines grade
 only_parthost_lines over
 only_parthost_lines again

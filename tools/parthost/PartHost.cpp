@@ -49,6 +49,8 @@ void Print(const std::string& line)
     std::fflush(stdout);
 }
 
+constexpr const char* kNewPartNotSaved = "the new part was not saved";
+
 std::string Hex(DWORD value)
 {
     char text[16];
@@ -348,6 +350,10 @@ void PartHost::TakeSavedNewPart()
 
 void PartHost::PrintStoredPart() const
 {
+    if (m_part == 0) {
+        Print("STORED " + std::to_string(m_program) + " none: " + kNewPartNotSaved);
+        return;
+    }
     PartData data;
     if (!LoadEditPart(data)) {
         Print("STORED " + std::to_string(m_program) + " " + std::to_string(m_part) + " unreadable");
@@ -367,6 +373,13 @@ bool PartHost::RunCsv(const std::filesystem::path& out)
 {
     QPointer<CVPartDlg> dialog;
     const std::vector<QDialog*> open = PeldaGetApp().PartDialogs();
+    // A CSV is made from a part the person saw: the table dialog still open, or the
+    // part saved. A new part closed unsaved (キャンセル, or Esc with its edits thrown
+    // away) leaves none, and a dialog opened now would show a blank one.
+    if (open.empty() && m_part == 0) {
+        Print(std::string("ERROR no CSV: ") + kNewPartNotSaved);
+        return false;
+    }
     dialog = open.empty() ? OpenEditor() : dynamic_cast<CVPartDlg*>(open.back());
     if (!dialog)
         return false;

@@ -34,7 +34,7 @@ private:
     // A new part the dialog saved becomes the edit part.
     void TakeSavedNewPart();
     // "STORED <program> <part> <digest>": the edit part as the part system holds it now,
-    // so two runs can be compared.
+    // so two runs can be compared; "STORED <program> none: ..." for a new part not saved.
     void PrintStoredPart() const;
     bool RunCsv(const std::filesystem::path& out);
     void PrintHelp();

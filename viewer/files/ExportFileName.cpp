@@ -200,11 +200,19 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing,
                               const std::optional<std::vector<std::string>>& notWritten)
 {
     std::string text = NamedRuns(existing) + " は既に存在します。\n";
-    if (notWritten && !notWritten->empty())
-        text += NamedRuns(*notWritten) + " は今回の保存では書き込まないため、削除します。\n";
-    else if (!notWritten && existing.size() > 1)
-        text += "このうち今回の保存で書き込まないファイルは削除します。\n";
-    return text + "上書きしますか？";
+    if (!notWritten) {
+        // Each file goes one way or the other; which, only the writing tells.
+        return text +
+               (existing.size() > 1 ? "これらのファイルは、今回の保存で書き込むものは上書きし、書き込まないものは削除します"
+                                    : "このファイルは、今回の保存で書き込む場合は上書きし、書き込まない場合は削除します") +
+               "（ファイルの数は書き込むまで決まりません）。\n保存しますか？";
+    }
+    if (notWritten->empty()) return text + "上書きしますか？";
+    // Of the files named, those the save writes are replaced and the others go: with
+    // none replaced, the question asks for no overwrite.
+    const bool replacesAny = notWritten->size() < existing.size();
+    return text + NamedRuns(*notWritten) + " は今回の保存では書き込まないため、削除します。\n" +
+           (replacesAny ? "上書きしますか？" : "保存しますか？");
 }
 
 }  // namespace exportfile

@@ -46,9 +46,10 @@ void LeaveOutFolders(std::vector<std::string>& existing, std::optional<std::vect
 std::string OverwriteQuestion(const std::string& path);
 //! The question before a split save replaces the numbered files `existing` (in
 //! number order): it names them, runs of numbers as "[a(1).las]～[a(5).las]", and
-//! those of them the save will not write, which it removes (notWritten; when the
-//! count of files is not known before writing, notWritten is nullopt and the question
-//! says that those not written are removed).
+//! those of them the save will not write, which it removes (notWritten); with none
+//! left to replace it asks to save, not to overwrite. When the count of files is not
+//! known before writing (notWritten nullopt), it says of every file named that it is
+//! replaced when written and removed when not, as the count is known only then.
 std::string OverwriteQuestion(const std::vector<std::string>& existing,
                               const std::optional<std::vector<std::string>>& notWritten);
 

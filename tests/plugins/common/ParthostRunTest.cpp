@@ -17,8 +17,10 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace {
 
@@ -597,7 +599,57 @@ struct NewPartCase {
     const char* steps;    // the dialog's steps before OK: what a person types into the new part
 };
 
-class NewPartTest : public HostTest, public ::testing::WithParamInterface<NewPartCase> {};
+// What a person types into a new part of each shipped plug-in before OK.
+const NewPartCase kShippedNewParts[] = {
+    NewPartCase{"Levelling", "levelling", "Mod00963.so", "grade1.json", "SUIHYO.CSV",
+                R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
+                   { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "100" },
+                   { "sheet": 9009, "code": "0x0236010C", "row": 0, "text": "200" },
+                   { "sheet": 9009, "code": "0x0236010C", "row": 1, "text": "201" },
+                   { "sheet": 9010, "code": "0x0236010C", "row": 0, "text": "300" },
+                   { "sheet": 9010, "code": "0x0236010C", "row": 1, "text": "301" },
+                   { "sheet": 9010, "code": "0x0236010C", "row": 2, "text": "302" })"},
+    NewPartCase{"ControlPoints", "ctrlpoint", "Mod00519.so", "strict-network.json", "KJNHYO.CSV",
+                R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
+                   { "sheet": 9002, "code": "0x01C40362", "list": 1 },
+                   { "tab": 5 },
+                   { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "10" },
+                   { "sheet": 9008, "code": "0x0236012C", "row": 0, "text": "11" })"},
+    NewPartCase{"Gnss", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
+                R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" })"}};
+
+void PrintTo(const NewPartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A run on a copy of the plug-in's example whose edit part is a new one (part 0).
+class NewPartRunTest : public HostTest {
+protected:
+    struct Seed {
+        std::filesystem::path file;
+        int program = 0;
+        int highest = 0;   // the highest address of the example's parts
+    };
+    Seed WriteNewPartSeed(const NewPartCase& c) const
+    {
+        const char* dir = std::getenv("TESSARA_SOURCE_DIR");
+        QJsonObject seed = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(
+                                                       std::string(dir ? dir : ".") + "/examples/" + c.plugin + "/" + c.example)))
+                               .object();
+        QJsonObject edit = seed.value("edit").toObject();
+        Seed made;
+        made.program = edit.value("program").toInt();
+        edit["part"] = 0;
+        seed["edit"] = edit;
+        for (const QJsonValue part : seed.value("parts").toArray())
+            made.highest = std::max(made.highest, part.toObject().value("address").toInt());
+        made.file = WriteFile("new-part.json", QJsonDocument(seed).toJson().toStdString());
+        return made;
+    }
+};
+
+class NewPartTest : public NewPartRunTest, public ::testing::WithParamInterface<NewPartCase> {};
 
 // A new part (the seed's edit part 0) saved with OK is the part parthost goes on with:
 // the STORED line names it at the address it was saved at, and the CSV is made from it,
@@ -607,58 +659,83 @@ TEST_P(NewPartTest, TheSavedPartIsStoredAndMadeIntoTheCsv)
     const NewPartCase& c = GetParam();
     if (!std::filesystem::exists(Plugin(c.module)))
         GTEST_SKIP() << c.module << " is not built";
-    const char* dir = std::getenv("TESSARA_SOURCE_DIR");
-    QJsonObject seed = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(
-                                                   std::string(dir ? dir : ".") + "/examples/" + c.plugin + "/" + c.example)))
-                           .object();
-    QJsonObject edit = seed.value("edit").toObject();
-    const int program = edit.value("program").toInt();
-    edit["part"] = 0;
-    seed["edit"] = edit;
     // The example's own parts keep their addresses; the new one takes the next free.
-    int highest = 0;
-    for (const QJsonValue part : seed.value("parts").toArray())
-        highest = std::max(highest, part.toObject().value("address").toInt());
-    const std::filesystem::path seedFile = WriteFile("new-part.json", QJsonDocument(seed).toJson().toStdString());
+    const Seed seed = WriteNewPartSeed(c);
     const std::string script = std::string(R"({ "messages": [6, 1, 1, 1, 1], "chooser": [")") + c.csv +
                                R"("], "dialog": { "steps": [ )" + c.steps + R"(, { "button": 1 } ] } })";
     const std::filesystem::path scriptFile = WriteFile("steps.json", script);
     const std::filesystem::path out = Root() / "out";
-    const RunResult run = RunParthost("--seed '" + seedFile.string() + "' --plugin '" + Plugin(c.module) + "' --out '" +
+    const RunResult run = RunParthost("--seed '" + seed.file.string() + "' --plugin '" + Plugin(c.module) + "' --out '" +
                                       out.string() + "' --edit --csv --script '" + scriptFile.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("unreadable"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
-    const std::string stored = "\nSTORED " + std::to_string(program) + " ";
+    const std::string stored = "\nSTORED " + std::to_string(seed.program) + " ";
     const std::size_t at = run.output.find(stored);
     ASSERT_NE(at, std::string::npos) << run.output;
     const long address = std::strtol(run.output.c_str() + at + stored.size(), nullptr, 10);
-    EXPECT_GT(address, highest) << "not a new part: " << run.output;
+    EXPECT_GT(address, seed.highest) << "not a new part: " << run.output;
     const std::string csv = ReadFile(out / c.csv);
     const std::optional<tessara::Cp932Bytes> name = tessara::ToCp932("新しい品質評価表");
     ASSERT_TRUE(name.has_value());
     EXPECT_NE(csv.find(name->Bytes()), std::string::npos) << "the CSV is not of the saved part";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShippedPlugins, NewPartTest,
-    ::testing::Values(
-        NewPartCase{"Levelling", "levelling", "Mod00963.so", "grade1.json", "SUIHYO.CSV",
-                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
-                       { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "100" },
-                       { "sheet": 9009, "code": "0x0236010C", "row": 0, "text": "200" },
-                       { "sheet": 9009, "code": "0x0236010C", "row": 1, "text": "201" },
-                       { "sheet": 9010, "code": "0x0236010C", "row": 0, "text": "300" },
-                       { "sheet": 9010, "code": "0x0236010C", "row": 1, "text": "301" },
-                       { "sheet": 9010, "code": "0x0236010C", "row": 2, "text": "302" })"},
-        NewPartCase{"ControlPoints", "ctrlpoint", "Mod00519.so", "strict-network.json", "KJNHYO.CSV",
-                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" },
-                       { "sheet": 9002, "code": "0x01C40362", "list": 1 },
-                       { "tab": 5 },
-                       { "sheet": 9008, "code": "0x0236011C", "row": 0, "text": "10" },
-                       { "sheet": 9008, "code": "0x0236012C", "row": 0, "text": "11" })"},
-        NewPartCase{"Gnss", "gnss", "Mod04827.so", "control_survey.json", "GPSHYO.CSV",
-                    R"({ "sheet": 9002, "code": "0x0FFF0D0C", "row": 0, "text": "新しい品質評価表" })"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedPlugins, NewPartTest, ::testing::ValuesIn(kShippedNewParts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a person leaves a new part unsaved: Esc, answering はい to throwing its edits away,
+// or キャンセル.
+enum class Unsaved { Escape, Cancel };
+
+class UnsavedNewPartTest : public NewPartRunTest,
+                           public ::testing::WithParamInterface<std::tuple<NewPartCase, Unsaved>> {};
+
+// A new part typed into and then left unsaved is no part: the STORED line says none was
+// saved, and no CSV is made (no dialog is opened on a blank part for it). Asked for
+// (--csv), the missing CSV fails the run; the edit alone succeeds.
+TEST_P(UnsavedNewPartTest, NoPartIsStoredAndNoCsvIsMade)
+{
+    const auto& [c, how] = GetParam();
+    if (!std::filesystem::exists(Plugin(c.module)))
+        GTEST_SKIP() << c.module << " is not built";
+    const Seed seed = WriteNewPartSeed(c);
+    // Every question takes its first answer: はい to throwing the edits away. The chooser
+    // would name the CSV, were one made.
+    const std::string script = std::string(R"({ "chooser": [")") + c.csv + R"("], "dialog": { "steps": [ )" + c.steps +
+                               (how == Unsaved::Escape ? R"(, { "key": "Esc" } ] } })" : R"(, { "button": 2 } ] } })");
+    const std::filesystem::path scriptFile = WriteFile("steps.json", script);
+    const std::string discard = "保存していない変更があります。\n変更を破棄して閉じてもよろしいですか？";
+    const std::string stored = "\nSTORED " + std::to_string(seed.program) + " none: the new part was not saved\n";
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv ? "--edit --csv" : "--edit");
+        const std::filesystem::path out = Root() / (csv ? "out-csv" : "out");
+        const RunResult run = RunParthost("--seed '" + seed.file.string() + "' --plugin '" + Plugin(c.module) +
+                                          "' --out '" + out.string() + "' --edit" + (csv ? " --csv" : "") +
+                                          " --script '" + scriptFile.string() + "'");
+        EXPECT_EQ(run.exitCode, csv ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find(discard) != std::string::npos, how == Unsaved::Escape) << run.output;
+        EXPECT_EQ(run.output.find("unreadable"), std::string::npos) << run.output;
+        const std::size_t at = run.output.find(stored);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no STORED line saying no part was saved:\n" << run.output;
+            continue;
+        }
+        // Nothing of a plug-in runs after the edit: no second dialog, no message about a
+        // blank part, no CSV.
+        const std::string after = run.output.substr(at + stored.size());
+        EXPECT_EQ(after, csv ? "ERROR no CSV: the new part was not saved\n" : "") << run.output;
+        EXPECT_FALSE(std::filesystem::exists(out / c.csv));
+        EXPECT_FALSE(std::filesystem::exists(out / "data" / "binder" / "temp" / c.csv));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedPlugins, UnsavedNewPartTest,
+                         ::testing::Combine(::testing::ValuesIn(kShippedNewParts),
+                                            ::testing::Values(Unsaved::Escape, Unsaved::Cancel)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Unsaved::Escape ? "DiscardedWithEsc" : "Cancelled");
+                         });
 
 } // namespace

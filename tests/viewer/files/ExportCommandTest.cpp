@@ -673,7 +673,11 @@ TEST(ExportFileNameTest, TheSplitQuestionNamesTheFilesAndThoseNotWritten)
          "[sp(1).las]～[sp(5).las] は既に存在します。\n[sp(4).las]、[sp(5).las] は今回の保存では書き込まないため、削除します。\n上書きしますか？"},
         {files({1, 2, 4, 5, 6, 7, 30}), 2,
          "[sp(1).las]、[sp(2).las]、[sp(4).las]～[sp(7).las]、[sp(30).las] は既に存在します。\n[sp(4).las]～[sp(7).las]、[sp(30).las] は今回の保存では書き込まないため、削除します。\n上書きしますか？"},
-        {files({1, 2}), 0, "[sp(1).las]、[sp(2).las] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？"},
+        {files({9}), 3, "[sp(9).las] は既に存在します。\n[sp(9).las] は今回の保存では書き込まないため、削除します。\n保存しますか？"},
+        {files({1, 2}), 0,
+         "[sp(1).las]、[sp(2).las] は既に存在します。\nこれらのファイルは、今回の保存で書き込むものは上書きし、書き込まないものは削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？"},
+        {files({9}), 0,
+         "[sp(9).las] は既に存在します。\nこのファイルは、今回の保存で書き込む場合は上書きし、書き込まない場合は削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？"},
     };
     for (const Case& c : cases) {
         const auto notWritten = c.written > 0 ? std::optional(exportfile::NotWritten(c.existing, "/w/sp.las", c.written))
@@ -1114,7 +1118,7 @@ TEST_F(SplitSaveStopTest, ASaveOverALargerSetLeavesTheNewSetAlone)
          "[scan(1).xyz]～[scan(5).xyz] は既に存在します。\n[scan(4).xyz]、[scan(5).xyz] は今回の保存では書き込まないため、削除します。\n上書きしますか？",
          {"scan(1).xyz", "scan(2).xyz", "scan(3).xyz"}},
         {".xyz", 1,
-         "[scan(1).xyz]～[scan(5).xyz] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？",
+         "[scan(1).xyz]～[scan(5).xyz] は既に存在します。\nこれらのファイルは、今回の保存で書き込むものは上書きし、書き込まないものは削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？",
          {"scan(1).xyz"}},
     };
     ASSERT_TRUE(std::filesystem::create_directories(m_work));
@@ -1161,6 +1165,13 @@ struct LeftEntryCase {
 
 class SplitSaveLeftEntryTest : public ExportCommandTest, public ::testing::WithParamInterface<LeftEntryCase> {};
 
+// A question of the table with EXT standing for the extension.
+std::string WithExtension(std::string question, const std::string& ext)
+{
+    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    return question;
+}
+
 } // namespace
 
 // Of a split save's numbered names, a link the question names for deletion goes (the
@@ -1188,8 +1199,7 @@ TEST_P(SplitSaveLeftEntryTest, ALinkNamedForDeletionGoesAndAFolderStaysOutOfTheS
     m_boxes->QueueAnswer(tessara::IDYES);
     TypeOnce("scan" + ext);
     Run(kExport);
-    std::string question = c.question;
-    for (std::size_t at = 0; (at = question.find("EXT", at)) != std::string::npos;) question.replace(at, 3, ext);
+    const std::string question = WithExtension(c.question, ext);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, "ファイルを保存しました。"}));
     std::vector<std::string> expected = {named};
     for (int n = 1; n <= c.written; ++n) expected.push_back("scan(" + std::to_string(n) + ")" + ext);
@@ -1219,9 +1229,91 @@ INSTANTIATE_TEST_SUITE_P(
         LeftEntryCase{"las_folder", ".las", false, 2, kFourNamedOneRemoved, 3},
         LeftEntryCase{"xyz_folder", ".xyz", false, 2, kFourNamedOneRemoved, 3},
         LeftEntryCase{"xyz_folder_by_size", ".xyz", false, 1,
-                      "[scan(1)EXT]～[scan(4)EXT] は既に存在します。\nこのうち今回の保存で書き込まないファイルは削除します。\n上書きしますか？",
+                      "[scan(1)EXT]～[scan(4)EXT] は既に存在します。\nこれらのファイルは、今回の保存で書き込むものは上書きし、書き込まないものは削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？",
                       1}),
     [](const ::testing::TestParamInfo<LeftEntryCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct StaleFileCase {
+    const char* name;
+    const char* ext;
+    std::vector<int> existing;  // numbered files of the name there before the save
+    const char* question;       // EXT stands for the extension
+    int written;                // the files the save writes
+};
+
+class SplitSaveStaleFileTest : public ExportCommandTest, public ::testing::WithParamInterface<StaleFileCase> {};
+
+} // namespace
+
+// A save split by size into a folder holding numbered files of its name, one of them
+// numbered past the files it writes: the question says what becomes of each file
+// named (of a text save, whose count of files only the writing tells, that each is
+// replaced when written and removed when not), いいえ leaves them all as they were,
+// and after はい the name holds the new files alone.
+TEST_P(SplitSaveStaleFileTest, TheQuestionSaysWhatBecomesOfEachFileNamed)
+{
+    const StaleFileCase& c = GetParam();
+    const std::string ext = c.ext;
+    ASSERT_TRUE(std::filesystem::create_directories(m_work));
+    constexpr int kAdded = 60000;
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        m_view->ModelStore().AddGroup(MakeLineGroup(kAdded));
+    }
+    m_view->Settings().lasSplitMode = 1;
+    m_view->Settings().lasSizeLimitMb = 1;
+    std::vector<std::string> old;
+    for (const int n : c.existing) {
+        old.push_back("scan(" + std::to_string(n) + ")" + ext);
+        std::ofstream(m_work + old.back()) << "old " << n;
+    }
+    const std::string question = WithExtension(c.question, ext);
+
+    m_boxes->QueueAnswer(tessara::IDNO);
+    TypeOnce("scan" + ext);
+    Run(kExport);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+    std::vector<std::string> sorted = old;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Names(m_work), sorted);
+    for (const int n : c.existing)
+        EXPECT_EQ(ReadAll(m_work + "scan(" + std::to_string(n) + ")" + ext), "old " + std::to_string(n));
+
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(tessara::IDYES);
+    TypeOnce("scan" + ext);
+    Run(kExport);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, "ファイルを保存しました。"}));
+    std::vector<std::string> expected;
+    std::size_t points = 0;
+    for (int n = 1; n <= c.written; ++n) {
+        expected.push_back("scan(" + std::to_string(n) + ")" + ext);
+        const std::string file = m_work + expected.back();
+        points += ext == ".las" ? LasPoints(file) : CountLines(ReadAll(file));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(m_work), expected);
+    EXPECT_EQ(points, std::size_t(kPoints + kAdded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitSaveStaleFileTest,
+    ::testing::Values(
+        StaleFileCase{"xyz_ninth", ".xyz", {9},
+                      "[scan(9)EXT] は既に存在します。\nこのファイルは、今回の保存で書き込む場合は上書きし、書き込まない場合は削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？",
+                      3},
+        StaleFileCase{"las_ninth", ".las", {9},
+                      "[scan(9)EXT] は既に存在します。\n[scan(9)EXT] は今回の保存では書き込まないため、削除します。\n保存しますか？",
+                      2},
+        StaleFileCase{"xyz_first_and_ninth", ".xyz", {1, 9},
+                      "[scan(1)EXT]、[scan(9)EXT] は既に存在します。\nこれらのファイルは、今回の保存で書き込むものは上書きし、書き込まないものは削除します（ファイルの数は書き込むまで決まりません）。\n保存しますか？",
+                      3},
+        StaleFileCase{"las_first_and_ninth", ".las", {1, 9},
+                      "[scan(1)EXT]、[scan(9)EXT] は既に存在します。\n[scan(9)EXT] は今回の保存では書き込まないため、削除します。\n上書きしますか？",
+                      2}),
+    [](const ::testing::TestParamInfo<StaleFileCase>& info) { return std::string(info.param.name); });
 
 // A split limit of 0 in the profile is a split without a limit: the typed name is
 // written as it stands, and the 0 goes back into the profile when the view closes.

@@ -75,7 +75,10 @@ bool ClipboardPaste::eventFilter(QObject* watched, QEvent* event)
         if (menu == nullptr)
             break;
         for (QAction* action : menu->actions()) {
-            if (QObject::disconnect(action, &QAction::triggered, &m_edit, &QLineEdit::paste)) {
+            // Qt connects it by name or by member, as its version has it.
+            const bool paste = QObject::disconnect(action, SIGNAL(triggered()), &m_edit, SLOT(paste())) ||
+                               QObject::disconnect(action, &QAction::triggered, &m_edit, &QLineEdit::paste);
+            if (paste) {
                 action->setEnabled(!m_edit.isReadOnly() && !Text(QClipboard::Clipboard).isEmpty());
                 connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
             }

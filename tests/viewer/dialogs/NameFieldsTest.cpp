@@ -24,7 +24,11 @@
 #include "viewer/files/LandXmlExport.h"
 #include "viewer/grouppane/CGroupRenameDlg.h"
 
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QMenu>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -473,22 +477,51 @@ struct ClipboardCase {
     const char* name;
     QString copied;
     const char* said;  // the refusal after the field's name
+    bool byMenu = false;  // pasted with 貼り付け in the field's menu, else Ctrl+V
 };
+
+// 貼り付け in the field's own menu, opened as the right button opens it: the entry
+// that shows Ctrl+V as its key.
+void PasteFromMenu(QLineEdit& edit)
+{
+    QContextMenuEvent rightButton(QContextMenuEvent::Mouse, QPoint(4, 4), edit.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&edit, &rightButton);
+    QMenu* menu = nullptr;
+    const QDeadlineTimer hangLimit(10000);
+    while (menu == nullptr && !hangLimit.hasExpired()) {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(key))
+            paste = action;
+    ASSERT_NE(paste, nullptr) << "no 貼り付け in the menu";
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+    menu->close();
+}
 
 class ClipboardPasteNameTest : public EveryNameField, public ::testing::WithParamInterface<ClipboardCase> {};
 
 } // namespace
 
-// Every name field, the text copied in another program and pasted with Ctrl+V from
-// the display's clipboard: a U+FEFF at its start and a line break reach the field as
+// Every name field, the text copied in another program and pasted with Ctrl+V (or
+// 貼り付け in the field's menu) from the display's clipboard: a U+FEFF at its start and a line break reach the field as
 // copied and are refused in words, never dropped on the way.
 TEST_P(ClipboardPasteNameTest, ACopiedTextReachesTheFieldAsCopied)
 {
     const ClipboardCase& c = GetParam();
-    ExpectEveryFieldRefuses(c.copied, c.said, [](QLineEdit& edit, const QString& text) {
+    ExpectEveryFieldRefuses(c.copied, c.said, [&c](QLineEdit& edit, const QString& text) {
         ASSERT_TRUE(CopyToClipboard(text)) << "the display never gave this program the clipboard";
         edit.selectAll();
-        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        if (c.byMenu)
+            PasteFromMenu(edit);
+        else
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     });
 }
 
@@ -496,7 +529,9 @@ INSTANTIATE_TEST_SUITE_P(
     CopiedTexts, ClipboardPasteNameTest,
     ::testing::Values(ClipboardCase{"LeadingFeff", QStringLiteral("\uFEFFab"), "に使用できない文字（U+FEFF）が含まれています。"},
                       ClipboardCase{"LineBreak", QStringLiteral("a\nb"), "に改行やタブなどの制御文字は使用できません。"},
-                      ClipboardCase{"CrLf", QStringLiteral("a\r\nb"), "に改行やタブなどの制御文字は使用できません。"}),
+                      ClipboardCase{"CrLf", QStringLiteral("a\r\nb"), "に改行やタブなどの制御文字は使用できません。"},
+                      ClipboardCase{"LeadingFeffByMenu", QStringLiteral("\uFEFFab"), "に使用できない文字（U+FEFF）が含まれています。", true},
+                      ClipboardCase{"LineBreakByMenu", QStringLiteral("a\nb"), "に改行やタブなどの制御文字は使用できません。", true}),
     [](const ::testing::TestParamInfo<ClipboardCase>& info) { return std::string(info.param.name); });
 
 namespace {

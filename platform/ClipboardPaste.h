@@ -15,7 +15,7 @@ class QWidget;
 // and drops it, so a name pasted as "\uFEFFAB" would become "AB" without a word. The
 // pastes a person makes (Ctrl+V, Shift+Insert, 貼り付け in the field's menu, the
 // middle button's selection) read the offered UTF-8 bytes themselves and insert them
-// whole, tabs and line breaks included, as one step of the field's undo.
+// whole, tabs and line breaks included, over the selection as the edit's own paste does.
 class ClipboardPaste : public QObject {
 public:
     //! The clipboard's text as offered: its "text/plain;charset=utf-8" bytes, a

@@ -219,6 +219,26 @@ protected:
         return editor;
     }
 
+    // Opens the cell's editor as OpenEditor does; the line the person types into (the
+    // editor, or its drop-down's line).
+    QLineEdit* OpenLine(const SheetCell& cell)
+    {
+        QWidget* editor = OpenEditor(cell);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    }
+    // After Return on a text given to the cell: refused in words (`refusal`), the
+    // editor still open on the text and the cell keeping `before`.
+    void ExpectRefused(const SheetCell& cell, const QLineEdit& line, const QString& given, const char* refusal,
+                       const std::string& before)
+    {
+        ASSERT_EQ(m_shown.size(), 1u) << "the text was not refused";
+        EXPECT_EQ(m_shown[0], refusal);
+        ASSERT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
+        EXPECT_EQ(line.text(), given);
+        EXPECT_EQ(cell.Text(), before);
+    }
+
     // The widget of the dialog that has the focus. The dialog is made the active window
     // again first, so a window another program activated in between takes nothing
     // away: the dialog's own focus widget (the grid or its open editor) gets it back.
@@ -909,9 +929,7 @@ TEST_P(PasteTest, KeepsWhatFitsAndBeeps)
     const SheetCell cell = Find(c.label);
     ASSERT_NE(cell.sheet, nullptr);
     const std::string before = cell.Text();
-    QWidget* editor = OpenEditor(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    QLineEdit* line = OpenLine(cell);
     ASSERT_NE(line, nullptr);
     if (!c.afterText)
         Press(Qt::Key_A, Qt::ControlModifier);
@@ -1160,9 +1178,7 @@ TEST_P(KeptTextTest, TheCellThePartAndTheCsvHoldOneText)
     const SheetCell cell = Find(c.label);
     ASSERT_NE(cell.sheet, nullptr);
     const std::string before = cell.Text();
-    QWidget* editor = OpenEditor(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    QLineEdit* line = OpenLine(cell);
     ASSERT_NE(line, nullptr);
     Press(Qt::Key_A, Qt::ControlModifier);
     const QString given = QString::fromUtf8(c.given);
@@ -1170,11 +1186,8 @@ TEST_P(KeptTextTest, TheCellThePartAndTheCsvHoldOneText)
     Press(Qt::Key_Return);
     QCoreApplication::processEvents();
     if (*c.refusal != 0) {
-        ASSERT_EQ(m_shown.size(), 1u) << "the text was not refused";
-        EXPECT_EQ(m_shown[0], c.refusal);
-        ASSERT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
-        EXPECT_EQ(line->text(), given);
-        EXPECT_EQ(cell.Text(), before);
+        ExpectRefused(cell, *line, given, c.refusal, before);
+        ASSERT_FALSE(HasFatalFailure());
         Press(Qt::Key_A, Qt::ControlModifier);
         line->insert(QString::fromUtf8(c.kept));
         Press(Qt::Key_Return);
@@ -1437,9 +1450,7 @@ TEST_P(ClipboardPasteTest, APasteReachesTheCellWholeAndIsRefusedInWords)
     const SheetCell cell = Find(c.label);
     ASSERT_NE(cell.sheet, nullptr);
     const std::string before = cell.Text();
-    QWidget* editor = OpenEditor(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    QLineEdit* line = OpenLine(cell);
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(CopyToClipboard(c.pasted)) << "the display never gave this program the clipboard";
     Press(Qt::Key_A, Qt::ControlModifier);
@@ -1447,11 +1458,7 @@ TEST_P(ClipboardPasteTest, APasteReachesTheCellWholeAndIsRefusedInWords)
     EXPECT_EQ(line->text(), c.pasted) << "the paste reached the cell changed";
     Press(Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(m_shown.size(), 1u) << "the pasted text was not refused";
-    EXPECT_EQ(m_shown[0], c.refusal);
-    EXPECT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
-    EXPECT_EQ(line->text(), c.pasted);
-    EXPECT_EQ(cell.Text(), before);
+    ExpectRefused(cell, *line, c.pasted, c.refusal, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -144,6 +144,17 @@ std::vector<Field> RegistrationFields()
     };
 }
 
+// The field's dialog made, filled and shown: a 備考 goes with a new group's name, which
+// 点群グループ化 asks for first.
+std::unique_ptr<QDialog> OpenShown(const Field& field)
+{
+    std::unique_ptr<QDialog> dialog = field.open();
+    dialog->show();
+    if (std::string(field.edit) == "35383")
+        Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+    return dialog;
+}
+
 class NameFieldsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -243,12 +254,9 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
         for (const Entry how : {Entry::Typed, Entry::Pasted}) {
             SCOPED_TRACE(::testing::Message() << field.label << (how == Entry::Typed ? " typed" : " pasted"));
             Boxes boxes;
-            std::unique_ptr<QDialog> dialog = field.open();
-            dialog->show();
+            std::unique_ptr<QDialog> dialog = OpenShown(field);
             auto* edit = dialog->findChild<QLineEdit*>(field.edit);
             ASSERT_NE(edit, nullptr);
-            if (std::string(field.edit) == "35383")
-                Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
             Enter(*edit, kTyped, how);
             const QString shown = edit->text();
             EXPECT_EQ(shown, kKept) << "shown as kept from the moment it is entered";
@@ -261,10 +269,7 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
 
             for (const char32_t refused : {U'\u00A5', U'\u203E'}) {
                 Boxes refusal;
-                std::unique_ptr<QDialog> again = field.open();
-                again->show();
-                if (std::string(field.edit) == "35383")
-                    Enter(*again->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+                std::unique_ptr<QDialog> again = OpenShown(field);
                 QLineEdit* box = again->findChild<QLineEdit*>(field.edit);
                 const QString character = QString::fromUcs4(&refused, 1);
                 Enter(*box, "a" + character, how);
@@ -416,10 +421,7 @@ protected:
         for (const Field& field : fields) {
             SCOPED_TRACE(field.label);
             Boxes boxes;
-            std::unique_ptr<QDialog> dialog = field.open();
-            dialog->show();
-            if (std::string(field.edit) == "35383")
-                Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+            std::unique_ptr<QDialog> dialog = OpenShown(field);
             auto* edit = dialog->findChild<QLineEdit*>(field.edit);
             ASSERT_NE(edit, nullptr);
             paste(*edit, pasted);

@@ -1,14 +1,15 @@
 # Helpers every folder uses to declare its library, tests and benchmarks alike.
 include(GoogleTest)
 
-# tessara_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GL] [TSAN] [SERIAL])
+# tessara_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GL] [TSAN] [SERIAL]
+#                  [CLIPBOARD <gtest filter>])
 # One GoogleTest program per call; each test case becomes a CTest test.
 # GL marks tests that need a display (they run under xvfb-run in test.sh, and
 # carry the label "gl" so a run without a display can exclude them). TSAN marks
 # tests whose threads meet in our own code; ./test.sh --sanitize runs them under
 # ThreadSanitizer.
 function(tessara_add_test)
-  cmake_parse_arguments(T "GL;TSAN;SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL;TSAN;SERIAL" "NAME;CLIPBOARD" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -26,8 +27,24 @@ function(tessara_add_test)
     set(serial TRUE)
   endif()
   math(EXPR timeout "300 * ${TESSARA_TIMEOUT_SCALE}")
+  # CLIPBOARD <gtest filter>: the tests it matches put text on the display's clipboard
+  # and paste it as a person does. Test programs share one display, and with it one
+  # clipboard: such tests hold the lock "clipboard" while they run, so no other copy
+  # lands in between; the program's other tests run as any others.
+  set(filter)
+  if(T_CLIPBOARD)
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${T_CLIPBOARD}"
+      PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial} RESOURCE_LOCK clipboard
+                 ENVIRONMENT "TESSARA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(filter TEST_FILTER "-${T_CLIPBOARD}")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    ${filter}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial}

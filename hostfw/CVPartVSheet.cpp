@@ -142,6 +142,11 @@ BOOL CVPartVSheet::SetPartField(int rec, DWORD code, const std::string& text)
         }
         record.SetText(field, kept);
     } else {
+        // A pasted line break or tab is named, as in a text cell: "30⏎1" is no 301.
+        if (KeptText::HasControlCharacter(text)) {
+            RefuseInput(KeptText::Refusal(ref.label, text));
+            return 0;
+        }
         std::optional<std::int64_t> value;
         if (ref.editor == VstTemplate::Editor::Switch && (text == kSwitchAuto || text == kSwitchManual))
             value = text == kSwitchAuto ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "hostfw/CVfxProgressBar.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 
 CVfxProgressBar::CVfxProgressBar() = default;
@@ -17,6 +18,10 @@ void CVfxProgressBar::Create(const std::string& text, int total)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_dialog) {
         m_dialog = std::make_unique<QProgressDialog>();
         m_dialog->setCancelButton(nullptr);
+        // The plug-in's text (a part's name in it) shows as written.
+        auto* label = new QLabel(m_dialog.get());
+        label->setTextFormat(Qt::PlainText);
+        m_dialog->setLabel(label);
         m_dialog->setMinimumDuration(500);
     }
     SetText(text, total);

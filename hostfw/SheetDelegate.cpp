@@ -4,6 +4,7 @@
 #include "hostfw/CVSheet.h"
 #include "hostfw/HostMessages.h"
 #include "hostfw/UiGuard.h"
+#include "platform/ClipboardPaste.h"
 #include "platform/Cp932Validator.h"
 
 #include <algorithm>
@@ -107,8 +108,13 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         // The cell's field holds at most limit bytes in its CP932 form: what is typed or
         // pasted beyond keeps the whole characters that fit, with a beep, so the editor
         // shows what the cell will keep.
-        if (auto* edit = qobject_cast<QLineEdit*>(line); edit != nullptr && limit > 0)
+        auto* edit = qobject_cast<QLineEdit*>(line);
+        if (edit != nullptr && limit > 0)
             edit->setValidator(new Cp932Validator(limit, edit));
+        // A paste reaches the cell as copied (a line break, a U+FEFF at its start), for
+        // the cell to refuse in words.
+        if (edit != nullptr)
+            ClipboardPaste::Install(*edit);
         return line;
     }
     auto* combo = new SheetComboBox(parent);
@@ -122,6 +128,7 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         combo->setCompleter(nullptr);
         if (limit > 0)
             combo->setValidator(new Cp932Validator(limit, combo));
+        ClipboardPaste::Install(*combo->lineEdit(), *combo);
     }
     const std::vector<std::string> entries =
         UiGuard(std::vector<std::string>(), [&] { return m_sheet.ListEntriesAt(index.row(), index.column()); });

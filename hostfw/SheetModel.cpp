@@ -2,6 +2,7 @@
 
 #include "hostfw/CVSheet.h"
 #include "hostfw/UiGuard.h"
+#include "platform/PlainText.h"
 
 #include <QColor>
 
@@ -41,7 +42,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         case Qt::ToolTipRole: {
             // The whole text of a cell too narrow for it.
             const QString text = QString::fromStdString(m_sheet.DisplayText(index.row(), index.column()));
-            return text.isEmpty() ? QVariant() : QVariant(text);
+            return text.isEmpty() ? QVariant() : QVariant(PlainText::ToolTip(text));
         }
         case Qt::BackgroundRole: return ToColour(m_sheet.BackgroundColour(index.row(), index.column()));
         case Qt::ForegroundRole: return ToColour(m_sheet.TextColour(index.row(), index.column()));

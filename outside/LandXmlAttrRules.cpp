@@ -99,7 +99,7 @@ std::optional<std::string> LandXmlAttrRules::ToXmlDateTime(std::string_view t)
     };
     const std::chrono::year_month_day day{std::chrono::year(int(number(0, 4))), std::chrono::month(number(5, 2)),
                                           std::chrono::day(number(8, 2))};
-    if (!day.ok() || number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
+    if (number(0, 4) == 0 || !day.ok() || number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
     std::string out(t);
     out[10] = 'T';
     return out;
@@ -108,6 +108,9 @@ std::optional<std::string> LandXmlAttrRules::ToXmlDateTime(std::string_view t)
 std::string LandXmlAttrRules::TimeStampRefusal(std::string_view timeStamp)
 {
     if (ToXmlDateTime(timeStamp)) return {};
+    // Read as 2000, a leap year as 0000 is, the text is a date and time but for its year.
+    if (timeStamp.substr(0, 4) == "0000" && ToXmlDateTime("2000" + std::string(timeStamp.substr(4))))
+        return std::string(kLabels[kTimeStampText]) + "には0001年から9999年までの日時を入力してください。";
     return std::string(kLabels[kTimeStampText]) + "には日時を「YYYY-MM-DD hh:mm:ss」の形で入力してください。";
 }
 

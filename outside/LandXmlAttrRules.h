@@ -47,10 +47,11 @@ public:
     //! finite number.
     static std::optional<double> ParseDifference(std::string_view text);
     //! "YYYY-MM-DD HH:MM:SS" -> "YYYY-MM-DDTHH:MM:SS"; nullopt for anything else,
-    //! a day the calendar does not have or a time past 23:59:59 too.
+    //! a day the calendar does not have, a time past 23:59:59 or the year 0000 (which
+    //! XML Schema's dateTime does not have) too.
     static std::optional<std::string> ToXmlDateTime(std::string_view timeStamp);
-    //! The refusal of a 作成日時 that is no date and time ToXmlDateTime reads; "" for
-    //! one it reads.
+    //! The refusal of a 作成日時 that is no date and time ToXmlDateTime reads (the year
+    //! 0000 said as such); "" for one it reads.
     static std::string TimeStampRefusal(std::string_view timeStamp);
     //! The zone texts for zone 1..19 ("9(X,Y)", "第9系"); false for other zones.
     static bool ZoneTexts(int zone, std::string& name, std::string& desc);

@@ -20,6 +20,8 @@
 #include "platform/BeepHook.h"
 #include "platform/Cp932.h"
 #include "tests/plugins/PluginTestFixtures.h"
+#include "tests/support/ClipboardText.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/WindowFocus.h"
 
 #include <QAbstractItemView>
@@ -215,6 +217,26 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return EditorOpen(cell) && (editor = cell.Grid()->indexWidget(cell.Index())); }))
             << "no editor opened";
         return editor;
+    }
+
+    // Opens the cell's editor as OpenEditor does; the line the person types into (the
+    // editor, or its drop-down's line).
+    QLineEdit* OpenLine(const SheetCell& cell)
+    {
+        QWidget* editor = OpenEditor(cell);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    }
+    // After Return on a text given to the cell: refused in words (`refusal`), the
+    // editor still open on the text and the cell keeping `before`.
+    void ExpectRefused(const SheetCell& cell, const QLineEdit& line, const QString& given, const char* refusal,
+                       const std::string& before)
+    {
+        ASSERT_EQ(m_shown.size(), 1u) << "the text was not refused";
+        EXPECT_EQ(m_shown[0], refusal);
+        ASSERT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
+        EXPECT_EQ(line.text(), given);
+        EXPECT_EQ(cell.Text(), before);
     }
 
     // The widget of the dialog that has the focus. The dialog is made the active window
@@ -907,9 +929,7 @@ TEST_P(PasteTest, KeepsWhatFitsAndBeeps)
     const SheetCell cell = Find(c.label);
     ASSERT_NE(cell.sheet, nullptr);
     const std::string before = cell.Text();
-    QWidget* editor = OpenEditor(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    QLineEdit* line = OpenLine(cell);
     ASSERT_NE(line, nullptr);
     if (!c.afterText)
         Press(Qt::Key_A, Qt::ControlModifier);
@@ -1158,9 +1178,7 @@ TEST_P(KeptTextTest, TheCellThePartAndTheCsvHoldOneText)
     const SheetCell cell = Find(c.label);
     ASSERT_NE(cell.sheet, nullptr);
     const std::string before = cell.Text();
-    QWidget* editor = OpenEditor(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    auto* line = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    QLineEdit* line = OpenLine(cell);
     ASSERT_NE(line, nullptr);
     Press(Qt::Key_A, Qt::ControlModifier);
     const QString given = QString::fromUtf8(c.given);
@@ -1168,11 +1186,8 @@ TEST_P(KeptTextTest, TheCellThePartAndTheCsvHoldOneText)
     Press(Qt::Key_Return);
     QCoreApplication::processEvents();
     if (*c.refusal != 0) {
-        ASSERT_EQ(m_shown.size(), 1u) << "the text was not refused";
-        EXPECT_EQ(m_shown[0], c.refusal);
-        ASSERT_TRUE(EditorOpen(cell)) << "the refused text was thrown away";
-        EXPECT_EQ(line->text(), given);
-        EXPECT_EQ(cell.Text(), before);
+        ExpectRefused(cell, *line, given, c.refusal, before);
+        ASSERT_FALSE(HasFatalFailure());
         Press(Qt::Key_A, Qt::ControlModifier);
         line->insert(QString::fromUtf8(c.kept));
         Press(Qt::Key_Return);
@@ -1407,3 +1422,82 @@ TEST_F(TableDialogKeysTest, AKeyNoEntryStartsWithIsSaidInWords)
 }
 
 } // namespace
+
+namespace {
+
+struct ClipboardCase {
+    const char* name;
+    Plugin plugin;
+    const char* example;
+    const char* label;
+    QString pasted;        // put on the display's clipboard, pasted with Ctrl+V over the cell's text
+    const char* refusal;   // the box's text
+};
+
+class ClipboardPasteTest : public TableDialogKeysTest, public ::testing::WithParamInterface<ClipboardCase> {};
+
+} // namespace
+
+// Text copied in another program and pasted with Ctrl+V into an open cell (a text
+// cell, a drop-down's line, a part number) reaches the editor whole, a line break and
+// a U+FEFF at its start included, and Return refuses it in words naming the cell and
+// the character, the editor staying open on it and the cell keeping its text: "30⏎1"
+// is no part 301.
+TEST_P(ClipboardPasteTest, APasteReachesTheCellWholeAndIsRefusedInWords)
+{
+    const ClipboardCase& c = GetParam();
+    Open(c.plugin, c.example);
+    const SheetCell cell = Find(c.label);
+    ASSERT_NE(cell.sheet, nullptr);
+    const std::string before = cell.Text();
+    QLineEdit* line = OpenLine(cell);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(CopyToClipboard(c.pasted)) << "the display never gave this program the clipboard";
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line->text(), c.pasted) << "the paste reached the cell changed";
+    Press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ExpectRefused(cell, *line, c.pasted, c.refusal, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCellKind, ClipboardPasteTest,
+    ::testing::Values(
+        ClipboardCase{"LineBreakInText", kLevelling, "grade1.json", "総製品名", QStringLiteral("A\nB"),
+                      "総製品名に改行やタブなどの制御文字は使用できません。"},
+        ClipboardCase{"LineBreakInDropDown", kLevelling, "grade1.json", "データ品質適用範囲", QStringLiteral("A\nB"),
+                      "データ品質適用範囲に改行やタブなどの制御文字は使用できません。"},
+        ClipboardCase{"LineBreakInPartNumber", kLevelling, "grade1.json", "水準網平均計算", QStringLiteral("30\n1"),
+                      "水準網平均計算に改行やタブなどの制御文字は使用できません。"},
+        ClipboardCase{"CrLfInControlPointsText", kControlPoints, "strict-network.json", "総製品名",
+                      QStringLiteral("A\r\nB"), "総製品名に改行やタブなどの制御文字は使用できません。"},
+        ClipboardCase{"LeadingFeffInText", kLevelling, "grade1.json", "総製品名", QStringLiteral("\uFEFFAB"),
+                      "総製品名に使用できない文字（U+FEFF）が含まれています。"},
+        ClipboardCase{"LeadingFeffInGnssDropDown", kGnss, "control_survey.json", "データ品質適用範囲",
+                      QStringLiteral("\uFEFF100"), "データ品質適用範囲に使用できない文字（U+FEFF）が含まれています。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A cell's tooltip, its whole text for a cell too narrow for it, shows the text as
+// written: "<b>x</b>" with its tags, never a bold x.
+TEST_F(TableDialogKeysTest, ACellsTooltipShowsItsTextAsWritten)
+{
+    Open(kLevelling, "grade1.json");
+    const SheetCell cell = Find("総製品名");
+    ASSERT_NE(cell.sheet, nullptr);
+    for (const QString& text : {QStringLiteral("<b>x</b>"), QStringLiteral("<i>italic</i> <u>u</u>"),
+                                QStringLiteral("&lt;i&gt;"), QStringLiteral("A & B")}) {
+        SCOPED_TRACE(text.toStdString());
+        QWidget* editor = OpenEditor(cell);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(line, nullptr);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        line->insert(text);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return EditorClosed(cell); }));
+        ASSERT_EQ(cell.Text(), text.toStdString());
+        CBcxGridCtrl* grid = cell.Grid();
+        EXPECT_EQ(ShownToolTip(*grid->viewport(), grid->visualRect(cell.Index()).center()), text);
+    }
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+}

@@ -157,6 +157,7 @@ TEST(LandXmlAttrRulesTest, DifferenceTimeStampAndZoneTexts)
     EXPECT_EQ(LandXmlAttrRules::FormatDifference(-0.0625), "-0.063");
     EXPECT_EQ(LandXmlAttrRules::ToXmlDateTime("2026-12-31 23:59:58"), "2026-12-31T23:59:58");
     EXPECT_EQ(LandXmlAttrRules::ToXmlDateTime("2026/12/31 23:59:58"), std::nullopt);
+    EXPECT_EQ(LandXmlAttrRules::ToXmlDateTime("0000-01-01 00:00:00"), std::nullopt);  // no year 0 in xs:dateTime
     EXPECT_EQ(LandXmlAttrRules::ToXmlDateTime(""), std::nullopt);
     std::string name = "keep", desc = "keep";
     for (int zone : {0, 20}) EXPECT_FALSE(LandXmlAttrRules::ZoneTexts(zone, name, desc));

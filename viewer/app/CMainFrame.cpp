@@ -248,6 +248,8 @@ void CMainFrame::BuildStatusBar()
     m_messagePane = new QLabel(this);
     m_messagePane->setObjectName("messagePane");
     m_messagePane->setAccessibleName("メッセージ");
+    // The host's status texts and the names in the viewer's own show as written.
+    m_messagePane->setTextFormat(Qt::PlainText);
     m_messagePane->setText(filetexts::kIdle);
     bar->addWidget(m_messagePane, 1);
     m_progressBar = new QProgressBar(this);

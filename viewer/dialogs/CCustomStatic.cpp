@@ -1,6 +1,10 @@
 #include "viewer/dialogs/CCustomStatic.h"
 
-CCustomStatic::CCustomStatic(QWidget* parent) : QLabel(parent) {}
+// Its texts (a dialog's description, a caller's question naming a group) show as written.
+CCustomStatic::CCustomStatic(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
 
 void CCustomStatic::SetWhiteBackground()
 {

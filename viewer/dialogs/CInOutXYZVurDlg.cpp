@@ -1,5 +1,6 @@
 #include "viewer/dialogs/CInOutXYZVurDlg.h"
 
+#include "platform/PlainText.h"
 #include "viewer/dialogs/DialogFont.h"
 #include "viewer/dialogs/DialogKeys.h"
 
@@ -24,6 +25,8 @@ CInOutXYZVurDlg::CInOutXYZVurDlg(QWidget* parent)
     setWindowTitle("カンマ形式（XYZ)");
     DialogFont::Apply(this);
     m_path->setObjectName("22010");
+    // The file's path shows as written.
+    m_path->setTextFormat(Qt::PlainText);
     m_path->setFrameShape(QFrame::StyledPanel);
     m_path->setFrameShadow(QFrame::Sunken);
     m_path->setMinimumWidth(340);
@@ -54,7 +57,7 @@ void CInOutXYZVurDlg::SetValues(const Values& values)
     m_values = values;
     const QString path = QString::fromStdString(values.path);
     m_path->setText(m_path->fontMetrics().elidedText(path, Qt::ElideMiddle, m_path->minimumWidth()));
-    m_path->setToolTip(path);
+    m_path->setToolTip(PlainText::ToolTip(path));
     m_scale->setCurrentIndex(ShownScaleIndex(values.scaleIndex));
     (values.axisXyz ? m_xyz : m_yxz)->setChecked(true);
 }

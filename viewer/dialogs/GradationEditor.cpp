@@ -169,7 +169,8 @@ std::optional<int> GradationEditor::Register(const std::string& name)
         return std::nullopt;
     auto& settings = m_store.m_settings;
     const std::size_t firstUser = std::min<std::size_t>(3, settings.size());
-    for (std::size_t i = firstUser; i < settings.size(); ++i) {
+    // A built-in setting's name is taken too: two 標準 in the list could not be told apart.
+    for (std::size_t i = 0; i < settings.size(); ++i) {
         if (settings[i].name == name) {
             Refuse("[" + name + "]は既に登録されています。");
             return std::nullopt;

@@ -34,7 +34,8 @@ public:
     std::optional<int> AddStop(int level, COLORREF colour);
     //! Asks first; true when the stop was removed.
     bool DeleteStop(int row);
-    //! Registers a copy of the current setting; the new index, or nullopt when refused.
+    //! Registers a copy of the current setting; the new index, or nullopt when refused
+    //! (a name another setting has, built-in or the user's, is refused in words).
     std::optional<int> Register(const std::string& name);
     //! Asks first; true when the current setting was removed.
     bool DeleteCurrentSetting();

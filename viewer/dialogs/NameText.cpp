@@ -1,5 +1,6 @@
 #include "viewer/dialogs/NameText.h"
 
+#include "platform/ClipboardPaste.h"
 #include "platform/Cp932.h"
 #include "viewer/dialogs/Cp932Validator.h"
 
@@ -20,6 +21,7 @@ std::string NameText::CutAndTrim(std::string_view text, std::size_t maxBytes)
 void NameText::LimitEdit(QLineEdit& edit, std::size_t maxBytes)
 {
     edit.setValidator(new Cp932Validator(maxBytes, &edit));
+    ClipboardPaste::Install(edit);
 }
 
 void NameText::Show(QLineEdit& edit, const std::string& text)

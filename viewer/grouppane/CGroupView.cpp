@@ -2,6 +2,7 @@
 
 #include "outside/CModelDataMng.h"
 #include "platform/MessageBox.h"
+#include "platform/PlainText.h"
 #include "viewer/buffers/ViewBuffersState.h"
 #include "viewer/commands/GroupRegistration.h"
 #include "viewer/commands/SceneCounters.h"
@@ -113,13 +114,15 @@ CGroupToolBar::CGroupToolBar(QWidget* parent) : QToolBar(parent)
 
 CElidedLabel::CElidedLabel(QWidget* parent) : QLabel(parent)
 {
+    // A name or remark shows as written, markup and all.
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void CElidedLabel::SetFullText(const QString& text)
 {
     m_full = text;
-    setToolTip(text);
+    setToolTip(PlainText::ToolTip(text));
     Elide();
 }
 
@@ -352,7 +355,7 @@ void CGroupView::RebuildTree(CModelDataMng& store)
         const QString text = QString::fromStdString(node.text);
         if (item->text(0) != text) {
             item->setText(0, text);
-            item->setToolTip(0, text);
+            item->setToolTip(0, PlainText::ToolTip(text));
         }
         if (node.key.kind == NodeKind::Group) {
             const QColor colour = ColorRef::ToQColor(colours[node.key.group]);

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -396,6 +397,49 @@ TEST_F(GradationDialogs, APastedTabOrLineBreakInTheRegisteredNameIsRefusedAndThe
     EXPECT_EQ(boxes->ShownBoxes()[0].text, "設定名に改行やタブなどの制御文字は使用できません。");
     EXPECT_EQ(boxes->ShownBoxes()[1].text, "設定名に使用できない文字「🌈」（U+1F308）が含まれています。");
     EXPECT_EQ(Id<QComboBox>(dlg, 35357)->currentText(), "XYZ");
+}
+
+// 登録, the real name dialog, given the name of each built-in setting (標準, 地形,
+// グレー): refused in words once the name dialog closes, as a user setting's name is;
+// the list keeps one setting of that name and the profile, read again as at the next
+// start, holds no setting of it.
+TEST_F(GradationDialogs, RegisteringABuiltInSettingsNameIsRefused)
+{
+    CColorSettingDlg dlg(nullptr);
+    ASSERT_TRUE(ShowOnUserSetting(dlg));
+    auto* combo = Id<QComboBox>(dlg, 35357);
+    QStringList listed;
+    for (int i = 0; i < combo->count(); ++i)
+        listed << combo->itemText(i);
+    const std::vector<std::string> builtIns = {"標準", "地形", "グレー"};
+    for (std::size_t i = 0; i < builtIns.size(); ++i)
+        ASSERT_EQ(values.store.m_settings[i].name, builtIns[i]);
+    for (const std::string& name : builtIns) {
+        SCOPED_TRACE(name);
+        boxes->Clear();
+        const auto registerButton = [&] { QTest::mouseClick(Id<QPushButton>(dlg, 35358), Qt::LeftButton); };  // 登録
+        ASSERT_TRUE(ActInModal<CSettingRegisterDlg>(registerButton, [&](CSettingRegisterDlg& named) {
+            auto* edit = Id<QLineEdit>(named, 35369);
+            edit->selectAll();
+            edit->del();
+            TypeCommitted(*edit, QString::fromStdString(name));
+            QTest::mouseClick(Id<QPushButton>(named, 1), Qt::LeftButton);
+            if (named.isVisible())
+                named.reject();
+        }));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes->ShownBoxes()[0].text, "[" + name + "]は既に登録されています。");
+        QStringList now;
+        for (int i = 0; i < combo->count(); ++i)
+            now << combo->itemText(i);
+        EXPECT_EQ(now, listed) << "the list took no second setting";
+        EXPECT_EQ(dlg.GetValues().store.m_settings.size(), values.store.m_settings.size());
+        CGradationSetting restarted;
+        restarted.LoadGradationSetting(profile);
+        EXPECT_EQ(std::count_if(restarted.m_settings.begin(), restarted.m_settings.end(),
+                                [&](const auto& s) { return s.name == name; }),
+                  1);
+    }
 }
 
 // 登録, the real name dialog: 300 characters pasted as the name are cut in the edit,

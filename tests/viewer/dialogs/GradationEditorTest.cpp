@@ -117,11 +117,13 @@ TEST_F(GradationEditorTest, BuiltInSettingsRefuseEveryChangeButCanBeCopied)
     EXPECT_EQ(editor.Current()->stops.size(), before);
 }
 
-TEST_F(GradationEditorTest, RegistrationRefusesUserNamesAndReusesTheSmallestFreeId)
+TEST_F(GradationEditorTest, RegistrationRefusesTakenNamesAndReusesTheSmallestFreeId)
 {
     EXPECT_EQ(editor.Register("mine"), std::nullopt);
     EXPECT_EQ(LastBox(), "[mine]は既に登録されています。");
-    ASSERT_TRUE(editor.Register(store.m_settings[0].name));  // built-in names are not compared
+    EXPECT_EQ(editor.Register(store.m_settings[0].name), std::nullopt);  // a built-in's name is taken too
+    EXPECT_EQ(LastBox(), "[" + store.m_settings[0].name + "]は既に登録されています。");
+    ASSERT_TRUE(editor.Register("a"));
     EXPECT_EQ(editor.Current()->id, 5);
     ASSERT_TRUE(editor.Register("b"));
     EXPECT_EQ(editor.Current()->id, 6);

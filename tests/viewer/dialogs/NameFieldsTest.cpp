@@ -16,6 +16,7 @@
 #include "platform/MemoryProfile.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ClipboardText.h"
 #include "tests/support/PasteText.h"
 #include "viewer/commands/CEditPCloudGroupDlg.h"
 #include "viewer/dialogs/CSettingRegisterDlg.h"
@@ -23,7 +24,11 @@
 #include "viewer/files/LandXmlExport.h"
 #include "viewer/grouppane/CGroupRenameDlg.h"
 
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QMenu>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +144,17 @@ std::vector<Field> RegistrationFields()
     };
 }
 
+// The field's dialog made, filled and shown: a 備考 goes with a new group's name, which
+// 点群グループ化 asks for first.
+std::unique_ptr<QDialog> OpenShown(const Field& field)
+{
+    std::unique_ptr<QDialog> dialog = field.open();
+    dialog->show();
+    if (std::string(field.edit) == "35383")
+        Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+    return dialog;
+}
+
 class NameFieldsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -238,12 +254,9 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
         for (const Entry how : {Entry::Typed, Entry::Pasted}) {
             SCOPED_TRACE(::testing::Message() << field.label << (how == Entry::Typed ? " typed" : " pasted"));
             Boxes boxes;
-            std::unique_ptr<QDialog> dialog = field.open();
-            dialog->show();
+            std::unique_ptr<QDialog> dialog = OpenShown(field);
             auto* edit = dialog->findChild<QLineEdit*>(field.edit);
             ASSERT_NE(edit, nullptr);
-            if (std::string(field.edit) == "35383")
-                Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
             Enter(*edit, kTyped, how);
             const QString shown = edit->text();
             EXPECT_EQ(shown, kKept) << "shown as kept from the moment it is entered";
@@ -256,10 +269,7 @@ TEST_F(NameFieldsTest, GroupingAndSettingNamesShowWhatIsKeptOrRefuseTheCharacter
 
             for (const char32_t refused : {U'\u00A5', U'\u203E'}) {
                 Boxes refusal;
-                std::unique_ptr<QDialog> again = field.open();
-                again->show();
-                if (std::string(field.edit) == "35383")
-                    Enter(*again->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
+                std::unique_ptr<QDialog> again = OpenShown(field);
                 QLineEdit* box = again->findChild<QLineEdit*>(field.edit);
                 const QString character = QString::fromUcs4(&refused, 1);
                 Enter(*box, "a" + character, how);
@@ -391,59 +401,67 @@ struct RefusedCharacter {
     const char* code;
 };
 
-class NameRefusalTest : public NameFieldsTest, public ::testing::WithParamInterface<RefusedCharacter> {};
+class EveryNameField : public NameFieldsTest {
+protected:
+    // 名称変更, 点群グループ化's name and 備考, 色設定's 登録 and LandXML属性設定's 水平基準,
+    // the real dialogs, each given `pasted` by `paste`: the text reaches the field
+    // whole and OK refuses it with the field's name and `said`; the dialog stays open
+    // and nothing is kept or written.
+    void ExpectEveryFieldRefuses(const QString& pasted, const std::string& said,
+                                 const std::function<void(QLineEdit&, const QString&)>& paste)
+    {
+        std::vector<Field> fields = RegistrationFields();
+        fields.push_back({"名称変更", [] {
+                              auto dialog = std::make_unique<CGroupRenameDlg>(nullptr);
+                              dialog->SetValues({"点群", {"境界点群"}});
+                              return std::unique_ptr<QDialog>(std::move(dialog));
+                          },
+                          "35101", [](QDialog& d) { return static_cast<CGroupRenameDlg&>(d).GetValues().name; },
+                          "グループ名"});
+        for (const Field& field : fields) {
+            SCOPED_TRACE(field.label);
+            Boxes boxes;
+            std::unique_ptr<QDialog> dialog = OpenShown(field);
+            auto* edit = dialog->findChild<QLineEdit*>(field.edit);
+            ASSERT_NE(edit, nullptr);
+            paste(*edit, pasted);
+            EXPECT_EQ(edit->text(), pasted) << "the paste reached the field whole";
+            QTest::mouseClick(OkOf(*dialog), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible() && dialog->result() != QDialog::Accepted) << "the dialog stays open";
+            EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{field.refusalName + said}));
+        }
+        constexpr std::size_t kHorizontalDatum = 10;
+        Boxes boxes;
+        QString inField;
+        bool stayedOpen = false;
+        EXPECT_EQ(ExportWithDialog([&](XLandXmlAttrSetDlg& dialog) {
+                      QLineEdit* edit = Edits(dialog)[kHorizontalDatum];
+                      paste(*edit, pasted);
+                      inField = edit->text();
+                      QTest::mouseClick(OkOf(dialog), Qt::LeftButton);
+                      stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+                      return false;
+                  }),
+                  -1);
+        EXPECT_EQ(inField, pasted);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{LandXmlAttrRules::kLabels[kHorizontalDatum] + said}));
+        EXPECT_FALSE(fs::exists(Path()));
+        EXPECT_EQ(Stored(kHorizontalDatum), "(none)");
+    }
+};
+
+class NameRefusalTest : public EveryNameField, public ::testing::WithParamInterface<RefusedCharacter> {};
 
 } // namespace
 
-// 名称変更, 点群グループ化's name and 備考, 色設定's 登録 and LandXML属性設定's 水平基準,
-// the real dialogs: the pasted text reaches the field whole and OK refuses it
-// naming the character refused by its code (none of them shows), not the one
-// after it; the dialog stays open and nothing is kept or written.
+// Every name field, the text pasted: refused naming the character refused by its code
+// (none of them shows), not the one after it.
 TEST_P(NameRefusalTest, TheRefusalNamesTheCharacterRefused)
 {
     const RefusedCharacter& c = GetParam();
-    const std::string said = std::string("に使用できない文字（") + c.code + "）が含まれています。";
-    std::vector<Field> fields = RegistrationFields();
-    fields.push_back({"名称変更", [] {
-                          auto dialog = std::make_unique<CGroupRenameDlg>(nullptr);
-                          dialog->SetValues({"点群", {"境界点群"}});
-                          return std::unique_ptr<QDialog>(std::move(dialog));
-                      },
-                      "35101", [](QDialog& d) { return static_cast<CGroupRenameDlg&>(d).GetValues().name; },
-                      "グループ名"});
-    for (const Field& field : fields) {
-        SCOPED_TRACE(field.label);
-        Boxes boxes;
-        std::unique_ptr<QDialog> dialog = field.open();
-        dialog->show();
-        if (std::string(field.edit) == "35383")
-            Enter(*dialog->findChild<QLineEdit*>("35204"), "new", Entry::Pasted);
-        auto* edit = dialog->findChild<QLineEdit*>(field.edit);
-        ASSERT_NE(edit, nullptr);
-        PasteInto(*edit, c.pasted);
-        EXPECT_EQ(edit->text(), c.pasted) << "the paste reached the field whole";
-        QTest::mouseClick(OkOf(*dialog), Qt::LeftButton);
-        EXPECT_TRUE(dialog->isVisible() && dialog->result() != QDialog::Accepted) << "the dialog stays open";
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{field.refusalName + said}));
-    }
-    constexpr std::size_t kHorizontalDatum = 10;
-    Boxes boxes;
-    QString inField;
-    bool stayedOpen = false;
-    EXPECT_EQ(ExportWithDialog([&](XLandXmlAttrSetDlg& dialog) {
-                  QLineEdit* edit = Edits(dialog)[kHorizontalDatum];
-                  PasteInto(*edit, c.pasted);
-                  inField = edit->text();
-                  QTest::mouseClick(OkOf(dialog), Qt::LeftButton);
-                  stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
-                  return false;
-              }),
-              -1);
-    EXPECT_EQ(inField, c.pasted);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{LandXmlAttrRules::kLabels[kHorizontalDatum] + said}));
-    EXPECT_FALSE(fs::exists(Path()));
-    EXPECT_EQ(Stored(kHorizontalDatum), "(none)");
+    ExpectEveryFieldRefuses(c.pasted, std::string("に使用できない文字（") + c.code + "）が含まれています。",
+                            [](QLineEdit& edit, const QString& text) { PasteInto(edit, text); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,17 +475,82 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+struct ClipboardCase {
+    const char* name;
+    QString copied;
+    const char* said;  // the refusal after the field's name
+    bool byMenu = false;  // pasted with 貼り付け in the field's menu, else Ctrl+V
+};
+
+// 貼り付け in the field's own menu, opened as the right button opens it: the entry
+// that shows Ctrl+V as its key.
+void PasteFromMenu(QLineEdit& edit)
+{
+    QContextMenuEvent rightButton(QContextMenuEvent::Mouse, QPoint(4, 4), edit.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&edit, &rightButton);
+    QMenu* menu = nullptr;
+    const QDeadlineTimer hangLimit(10000);
+    while (menu == nullptr && !hangLimit.hasExpired()) {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(key))
+            paste = action;
+    ASSERT_NE(paste, nullptr) << "no 貼り付け in the menu";
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+    menu->close();
+}
+
+class ClipboardPasteNameTest : public EveryNameField, public ::testing::WithParamInterface<ClipboardCase> {};
+
+} // namespace
+
+// Every name field, the text copied in another program and pasted with Ctrl+V (or
+// 貼り付け in the field's menu) from the display's clipboard: a U+FEFF at its start and a line break reach the field as
+// copied and are refused in words, never dropped on the way.
+TEST_P(ClipboardPasteNameTest, ACopiedTextReachesTheFieldAsCopied)
+{
+    const ClipboardCase& c = GetParam();
+    ExpectEveryFieldRefuses(c.copied, c.said, [&c](QLineEdit& edit, const QString& text) {
+        ASSERT_TRUE(CopyToClipboard(text)) << "the display never gave this program the clipboard";
+        edit.selectAll();
+        if (c.byMenu)
+            PasteFromMenu(edit);
+        else
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CopiedTexts, ClipboardPasteNameTest,
+    ::testing::Values(ClipboardCase{"LeadingFeff", QStringLiteral("\uFEFFab"), "に使用できない文字（U+FEFF）が含まれています。"},
+                      ClipboardCase{"LineBreak", QStringLiteral("a\nb"), "に改行やタブなどの制御文字は使用できません。"},
+                      ClipboardCase{"CrLf", QStringLiteral("a\r\nb"), "に改行やタブなどの制御文字は使用できません。"},
+                      ClipboardCase{"LeadingFeffByMenu", QStringLiteral("\uFEFFab"), "に使用できない文字（U+FEFF）が含まれています。", true},
+                      ClipboardCase{"LineBreakByMenu", QStringLiteral("a\nb"), "に改行やタブなどの制御文字は使用できません。", true}),
+    [](const ::testing::TestParamInfo<ClipboardCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // What LandXML属性設定's 作成日時 holds when OK is pressed: written as shown, or
 // refused in words.
 struct StampCase {
     const char* name;
     QString typed;
     const char* written;  // the file's timeStamp; null: refused
+    const char* refusal = nullptr;  // the box of a refused one; null: the form's
 };
 
 class TimeStampTest : public NameFieldsTest, public ::testing::WithParamInterface<StampCase> {};
 
 constexpr const char* kStampRefused = "作成日時には日時を「YYYY-MM-DD hh:mm:ss」の形で入力してください。";
+constexpr const char* kYearRefused = "作成日時には0001年から9999年までの日時を入力してください。";
 
 } // namespace
 
@@ -475,7 +558,8 @@ constexpr const char* kStampRefused = "作成日時には日時を「YYYY-MM-DD 
 // first size. A date and time typed over it is what the file and the settings get;
 // a text that is no date and time (a Japanese era date, a day the calendar lacks,
 // nothing) is refused in words naming the field, the dialog stays open on it and
-// nothing is written.
+// nothing is written. The year 0000, which XML Schema's dateTime does not have, is
+// refused as a year.
 TEST_P(TimeStampTest, ATimeStampIsWrittenAsShownOrRefusedInWords)
 {
     const StampCase& c = GetParam();
@@ -510,7 +594,7 @@ TEST_P(TimeStampTest, ATimeStampIsWrittenAsShownOrRefusedInWords)
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(focusAfterRefusal, stampEdit);
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kStampRefused});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.refusal != nullptr ? c.refusal : kStampRefused});
         EXPECT_FALSE(fs::exists(Path()));
         EXPECT_EQ(Stored(LandXmlAttrRules::kTimeStampText), "(none)");
         return;
@@ -530,5 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"EraDate", QStringLiteral("令和6年12月13日"), nullptr},
                       StampCase{"NoSuchDay", QStringLiteral("2026-02-30 10:00:00"), nullptr},
                       StampCase{"NoSuchHour", QStringLiteral("2026-12-13 24:00:00"), nullptr},
-                      StampCase{"Emptied", QString(), nullptr}),
+                      StampCase{"Emptied", QString(), nullptr},
+                      StampCase{"YearZero", QStringLiteral("0000-01-01 00:00:00"), nullptr, kYearRefused},
+                      StampCase{"YearZeroLeapDay", QStringLiteral("0000-02-29 12:00:00"), nullptr, kYearRefused},
+                      StampCase{"YearOne", QStringLiteral("0001-01-01 00:00:00"), "0001-01-01T00:00:00"}),
     [](const ::testing::TestParamInfo<StampCase>& info) { return std::string(info.param.name); });

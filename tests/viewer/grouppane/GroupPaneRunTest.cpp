@@ -6,7 +6,8 @@
 // On the example site, deleting a group and undoing it leaves the tree open and
 // closed as the user left it. A name or remark pasted with a tab and a line break
 // or a character CP932 cannot hold is refused in words by the real dialogs, which
-// stay open; one pasted too long is cut in the edit and kept as shown.
+// stay open; one pasted too long is cut in the edit and kept as shown. A name or
+// remark that reads as markup shows as written in the info area and the tooltips.
 #include "viewer/app/CMainFrame.h"
 #include "viewer/dialogs/BeepHook.h"
 #include "viewer/dialogs/DialogCaption.h"
@@ -24,6 +25,7 @@
 
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PasteText.h"
+#include "tests/support/ShownText.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "tests/viewer/render/TestView.h"
@@ -947,3 +949,87 @@ INSTANTIATE_TEST_SUITE_P(WideForms, GroupPaneWideNameTest,
                                            WideCharacter{"Yen", "\u00A5", "\\"},
                                            WideCharacter{"Overline", "\u203E", "~"}),
                          [](const ::testing::TestParamInfo<WideCharacter>& info) { return std::string(info.param.name); });
+
+// A name or remark that reads as markup, from the host or given by グループプロパティ
+// (the real pane, its real tooltips): the info area's グループ名 and 備考, their
+// tooltips and the tree row's tooltip show the text as written, tags, entities,
+// spaces and all, as the tree row itself and 名称変更 do.
+TEST_F(GroupPaneRunTest, AMarkupNameOrRemarkShowsAsWrittenInTheInfoAreaAndTooltips)
+{
+    ASSERT_EQ(SendFromHost(HostFile("site.dat", "--points 200 --name '<b>host</b> &lt;i&gt;'")), 0);
+    RefreshTree();
+    const std::uint64_t site = GroupKey(0);
+    const NodeKey node{NodeKind::Group, site, 0};
+    const auto label = [&](const std::string& text) -> CElidedLabel* {
+        for (CElidedLabel* l : Pane().InfoPanel()->findChildren<CElidedLabel*>())
+            if (l->FullText().toStdString() == text)
+                return l;
+        return nullptr;
+    };
+    // What the info area, its tooltips and the row's tooltip show of the group.
+    struct Shown {
+        std::string name, nameTip, remark, remarkTip, rowTip;
+    };
+    const auto shown = [&](const std::string& name, const std::string& remark) {
+        Shown s;
+        ClickLabel(node);
+        if (CElidedLabel* l = label(name)) {
+            s.name = ShownText(*l).toStdString();
+            s.nameTip = ShownToolTip(*l, QPoint(2, 2)).toStdString();
+        }
+        if (CElidedLabel* l = label(remark); l != nullptr && !remark.empty()) {
+            s.remark = ShownText(*l).toStdString();
+            s.remarkTip = ShownToolTip(*l, QPoint(2, 2)).toStdString();
+        }
+        s.rowTip = ShownToolTip(*Pane().Tree()->viewport(), ItemRect(Item(node)).center()).toStdString();
+        return s;
+    };
+    // The panel cuts a text wider than itself with "…": what it shows is then the
+    // text's start as written.
+    const auto asWritten = [](const std::string& shownText, const std::string& text) {
+        const std::string ellipsis = "\u2026";
+        if (shownText == text)
+            return true;
+        return shownText.size() > ellipsis.size() && shownText.ends_with(ellipsis) &&
+               text.starts_with(shownText.substr(0, shownText.size() - ellipsis.size()));
+    };
+    const auto expectAsWritten = [&](const std::string& name, const std::string& remark) {
+        const Shown s = shown(name, remark);
+        EXPECT_PRED2(asWritten, s.name, name) << "グループ名";
+        EXPECT_EQ(s.nameTip, name) << "グループ名's tooltip";
+        if (!remark.empty()) {
+            EXPECT_PRED2(asWritten, s.remark, remark) << "備考";
+            EXPECT_EQ(s.remarkTip, remark) << "備考's tooltip";
+        }
+        EXPECT_EQ(s.rowTip, name + " (点群)") << "the row's tooltip";
+        EXPECT_EQ(Item(node)->text(0).toStdString(), name + " (点群)") << "the row";
+    };
+    {
+        SCOPED_TRACE("the host's name");
+        expectAsWritten("<b>host</b> &lt;i&gt;", "");
+    }
+    const std::pair<const char*, const char*> texts[] = {
+        {"<b>x</b>", "<b>x</b>"},
+        {"<i>italic</i> <u>u</u>", "memo"},
+        {"&lt;i&gt;", "&amp; &lt;"},
+        {"<p>two  spaces</p>", "<br>after a break"},
+        {"<!DOCTYPE html><html>page</html>", "<font color=red>red</font>"},
+        {"a < b & c > d", "plain"},
+    };
+    for (const auto& [name, remark] : texts) {
+        SCOPED_TRACE(name);
+        tessara::ScopedDialogScript dialogs;
+        dialogs->Answer<CGroupPropDlg>([&](CGroupPropDlg::Values& v) {
+            v.name = name;
+            v.remark = remark;
+            return tessara::IDOK;
+        });
+        ClickLabel(node);
+        ChooseFromContextMenu(grouppane::kGroupProperty);
+        ASSERT_EQ(Store().GetGroup(0)->m_name, name);
+        ASSERT_EQ(Store().GetGroup(0)->m_memo, remark);
+        RefreshTree();
+        expectAsWritten(name, remark);
+    }
+    EXPECT_TRUE(ScriptedBoxes().ShownBoxes().empty());
+}

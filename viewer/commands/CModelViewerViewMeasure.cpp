@@ -82,6 +82,8 @@ void CModelViewerView::ForgetMeasuredPoints()
     m_distanceToolActive = 0;
     m_readoutToolActive = 0;
     m_sectionToolActive = 0;
+    // Nothing is held: what is held next belongs to the data on screen.
+    if (const std::optional<MTRX> frame = FrameOnScreen()) m_measureFrame = m_sectionFrame = *frame;
 }
 
 void CModelViewerView::CloseDistanceDialog()
@@ -223,10 +225,13 @@ void CModelViewerView::GiveUpHeldOfReplacedFrame()
     if (m_measurePoints.empty() && m_sectionPoints.empty() && m_sectionSheet == nullptr) return;
     // A load that holds the data again meanwhile: its own end tells, and until then
     // the paint draws nothing of another frame.
-    const std::optional<MTRX> frame =
-        ReadStore<std::optional<MTRX>>([&](CModelDataMng&) { return std::optional<MTRX>(FilesState().scene.frame.surveyTransform); },
-                                       std::nullopt);
-    if (frame) GiveUpHeldOfAnotherFrame(*frame);
+    if (const std::optional<MTRX> frame = FrameOnScreen()) GiveUpHeldOfAnotherFrame(*frame);
+}
+
+std::optional<MTRX> CModelViewerView::FrameOnScreen()
+{
+    return ReadStore<std::optional<MTRX>>(
+        [&](CModelDataMng&) { return std::optional<MTRX>(FilesState().scene.frame.surveyTransform); }, std::nullopt);
 }
 
 bool CModelViewerView::HeldFrameShown(const MTRX& held) const

@@ -103,11 +103,7 @@ void CModelViewerView::CloseSectionDialog()
 void CModelViewerView::OnToolDanmen()
 {
     const auto emptyLists = [this] {
-        m_measurePoints.clear();
-        m_sectionPoints.clear();
-        m_distanceToolActive = 0;
-        m_readoutToolActive = 0;
-        m_sectionToolActive = 0;
+        ForgetMeasuredPoints();
         m_sectionSheet.reset();
     };
     if (m_toolMode == toolmode::kSection) {

@@ -781,6 +781,9 @@ private:
     //! True when points read in `held` belong to the data on screen; the paint
     //! holds the lock.
     bool HeldFrameShown(const MTRX& held) const;
+    //! The survey frame of the data on screen; nullopt while another thread holds
+    //! the store.
+    std::optional<MTRX> FrameOnScreen();
     //! The model point where a ground point is drawn; the paint holds the lock.
     PT ModelOfGround(const PT& ground) const;
     //! The survey frame (survey -> user) the held distance or coordinate points

@@ -1446,10 +1446,11 @@ enum class MeasureTool { Readout, Distance, Section };
 // When the clicks come: while CAD更新 waits for the host, or while a host load
 // holds the data, the wheel turned over the view before their turn; or the first
 // before a host load that moves the data's rendering centre, the rest after it;
-// or while 点群からTIN works (its progress shown, the UI thread busy). Or what the
+// or while 点群からTIN works (its progress shown, the UI thread busy), or while a
+// filter (グリッド) shows its progress, the view locked. Or what the
 // tool holds (a section, a point of 計測, XYZ確認's marker) before 開く or a host
 // load brings another survey frame, then a settings change.
-enum class MeasureWork { HostWait, HostLoad, FirstBeforeALoad, TinWork, OpenAnotherFrame, LoadAnotherFrame };
+enum class MeasureWork { HostWait, HostLoad, FirstBeforeALoad, TinWork, FilterProgress, OpenAnotherFrame, LoadAnotherFrame };
 // A measuring tool pressed during the work, between the clicks: on (none was on
 // before), off (it was on before), or on in the stead of another tool that was on
 // before.
@@ -1466,6 +1467,7 @@ constexpr const char* kClickNoTool =
     "処理中のビューのクリックは、その順番でオンになっているツールがなかったため実行しませんでした。";
 constexpr const char* kHeldGivenUp =
     "「%1」で先に指示した点は、その後の読み込みで座標の基準が変わったため取り消しました。1点目から指示し直して下さい。";
+constexpr const char* kViewClickRefused = "処理中のため、ビューのクリックは実行できません。処理の終了後に操作してください。";
 constexpr const char* kShownGivenUp = "「%1」で指示した点は、その後の読み込みで座標の基準が変わったため表示を取り消しました。";
 
 class CommandTurnsMeasureTest : public CommandTurnsTest, public ::testing::WithParamInterface<MeasureCase> {
@@ -1700,6 +1702,7 @@ TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
         break;
     }
     case MeasureWork::TinWork:
+    case MeasureWork::FilterProgress:
     case MeasureWork::OpenAnotherFrame:
     case MeasureWork::LoadAnotherFrame: break;
     }
@@ -1736,6 +1739,35 @@ void CommandTurnsMeasureTest::PressDuringWork()
         then = c.tool;
         break;
     case ToolPress::None: break;
+    }
+    if (c.work == MeasureWork::FilterProgress) {
+        // A filter holds the view while it works: a click on it is refused at once,
+        // named by the tool on, or in general words when none is or a press waits
+        // that may change it. The press itself runs after the filter.
+        OnlyOn(first);
+        if (HasFatalFailure()) return;
+        const QPoint beforeAt = OnTheView(before[0]), afterAt = OnTheView(after[0]);
+        std::string saidBefore, saidAfter;
+        const auto said = [&] { return m_frame->MessagePane()->text().toStdString(); };
+        WhenReady during([&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+                         [&] {
+                             ClickView(beforeAt);
+                             saidBefore = said();
+                             Press(Command(c.tool));
+                             ClickView(afterAt);
+                             saidAfter = said();
+                         });
+        m_watch->Answer(kGridDialog, ModalWatch::Reply::Accept);
+        Route(kSampleGrid);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(during.Done()) << "the clicks never came during the filter";
+        EXPECT_EQ(saidBefore, first ? PressNotRun(kClickRefused, Name(*first)) : std::string(kViewClickRefused));
+        EXPECT_EQ(saidAfter, kViewClickRefused);
+        EXPECT_EQ(m_view->ToolMode(), then ? Mode(*then) : toolmode::kNone) << "the press was lost";
+        EXPECT_TRUE(Read(c.tool).held.empty()) << "a refused click was taken";
+        ExpectOneWindowAtATime();
+        return;
     }
     // The controls, in quiet: the first tool's clicks before the press, the other
     // tool's after it. 点群からTIN adds its TIN to the scene a section reads: there
@@ -1941,6 +1973,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{MeasureTool::Distance, MeasureWork::TinWork, "TinWorkDistanceAfterSection",
                                   ToolPress::Another},
                       MeasureCase{MeasureTool::Section, MeasureWork::TinWork, "TinWorkSectionAfterReadout",
+                                  ToolPress::Another},
+                      MeasureCase{MeasureTool::Readout, MeasureWork::FilterProgress, "FilterReadoutOn", ToolPress::On},
+                      MeasureCase{MeasureTool::Distance, MeasureWork::FilterProgress, "FilterDistanceOff",
+                                  ToolPress::Off},
+                      MeasureCase{MeasureTool::Section, MeasureWork::FilterProgress, "FilterSectionAfterReadout",
                                   ToolPress::Another},
                       // What a tool holds when a load brings another survey frame.
                       MeasureCase{MeasureTool::Section, MeasureWork::OpenAnotherFrame, "SectionBeforeOpen"},

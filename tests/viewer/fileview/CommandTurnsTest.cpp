@@ -50,6 +50,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -1463,6 +1464,26 @@ struct MeasureCase {
     ToolPress press = ToolPress::None;
 };
 
+// The tool on before another is pressed.
+MeasureTool ToolBefore(MeasureTool tool)
+{
+    switch (tool) {
+    case MeasureTool::Readout: return MeasureTool::Distance;
+    case MeasureTool::Distance: return MeasureTool::Section;
+    case MeasureTool::Section: break;
+    }
+    return MeasureTool::Readout;
+}
+const char* RowWord(MeasureTool tool)
+{
+    switch (tool) {
+    case MeasureTool::Readout: return "Readout";
+    case MeasureTool::Distance: return "Distance";
+    case MeasureTool::Section: break;
+    }
+    return "Section";
+}
+
 constexpr const char* kClickNoTool =
     "処理中のビューのクリックは、その順番でオンになっているツールがなかったため実行しませんでした。";
 constexpr const char* kHeldGivenUp =
@@ -1506,16 +1527,6 @@ protected:
         case MeasureTool::Section: break;
         }
         return toolmode::kSection;
-    }
-    // The tool on before another is pressed.
-    static MeasureTool Before(MeasureTool tool)
-    {
-        switch (tool) {
-        case MeasureTool::Readout: return MeasureTool::Distance;
-        case MeasureTool::Distance: return MeasureTool::Section;
-        case MeasureTool::Section: break;
-        }
-        return MeasureTool::Readout;
     }
     Reading Read() const { return Read(GetParam().tool); }
     Reading Read(MeasureTool tool) const
@@ -1583,6 +1594,23 @@ protected:
         StartAfresh(tool);
         return r;
     }
+    // CAD更新 pressed while the host answers late: `meanwhile` runs while it waits,
+    // then the wheel turns over the view; no click acts before the wait has ended.
+    void WhileCadUpdateWaits(LateHost& host, MeasureTool tool, const std::function<void()>& meanwhile)
+    {
+        Reading during;
+        WhenReady ready([&] { return host.Requests() == 1; }, [&] {
+            meanwhile();
+            TurnTheWheel();
+            during = Read(tool);
+            host.Release();
+        });
+        Press(kFetchCad);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(ready.Done());
+        EXPECT_TRUE(during.held.empty()) << "a click acted while CAD更新 waited";
+    }
     // A point clicked where the view itself takes the click (no dialog over it).
     QPoint OnTheView(const PT& ground)
     {
@@ -1641,17 +1669,10 @@ TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
     Reading got;
     switch (c.work) {
     case MeasureWork::HostWait: {
-        WhenReady during([&] { return host->Requests() == 1; }, [&] {
+        WhileCadUpdateWaits(*host, c.tool, [&] {
             for (const PT& p : targets) ClickOn(p);
-            TurnTheWheel();
-            got = Read();
-            host->Release();
         });
-        Press(kFetchCad);
-        ASSERT_TRUE(UntilIdle());
-        Frame();
-        ASSERT_TRUE(during.Done());
-        EXPECT_TRUE(got.held.empty()) << "a click acted while CAD更新 waited";
+        if (HasFatalFailure()) return;
         EXPECT_EQ(Read(), quiet) << "now: " << Read().status << "\nin quiet: " << quiet.status;
         break;
     }
@@ -1735,7 +1756,7 @@ void CommandTurnsMeasureTest::PressDuringWork()
     case ToolPress::On: then = c.tool; break;
     case ToolPress::Off: first = c.tool; break;
     case ToolPress::Another:
-        first = Before(c.tool);
+        first = ToolBefore(c.tool);
         then = c.tool;
         break;
     case ToolPress::None: break;
@@ -1787,7 +1808,7 @@ void CommandTurnsMeasureTest::PressDuringWork()
     std::optional<Reading> atThePress;
     Reading got;
     if (waiting) {
-        WhenReady during([&] { return host->Requests() == 1; }, [&] {
+        WhileCadUpdateWaits(*host, c.tool, [&] {
             for (const PT& p : before) ClickOn(p);
             m_frame->PressOn(0, [&] {
                 atThePress = Read(first.value_or(c.tool));
@@ -1795,15 +1816,8 @@ void CommandTurnsMeasureTest::PressDuringWork()
             });
             Press(Command(c.tool));
             for (const PT& p : after) ClickOn(p);
-            TurnTheWheel();
-            got = Read(c.tool);
-            host->Release();
         });
-        Press(kFetchCad);
-        ASSERT_TRUE(UntilIdle());
-        Frame();
-        ASSERT_TRUE(during.Done());
-        EXPECT_TRUE(got.held.empty()) << "a click acted while CAD更新 waited";
+        if (HasFatalFailure()) return;
         got = Read(c.tool);
         ASSERT_TRUE(atThePress.has_value()) << "the press made after the first clicks never had its turn";
         if (first) {
@@ -1939,54 +1953,52 @@ void CommandTurnsMeasureTest::AcrossAnotherFrame()
     ExpectOneWindowAtATime();
 }
 
+namespace {
+// The table's rows: each work with its clicks, and each measuring tool pressed on,
+// off and on in the stead of another during a host wait and 点群からTIN's work.
+std::vector<MeasureCase> MeasureRows()
+{
+    std::vector<MeasureCase> rows{
+        MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadout"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistance"},
+        MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSection"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::HostLoad, "HostLoadReadout"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::HostLoad, "HostLoadDistance"},
+        MeasureCase{MeasureTool::Section, MeasureWork::HostLoad, "HostLoadSection"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
+        MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::FilterProgress, "FilterReadoutOn", ToolPress::On},
+        MeasureCase{MeasureTool::Distance, MeasureWork::FilterProgress, "FilterDistanceOff", ToolPress::Off},
+        MeasureCase{MeasureTool::Section, MeasureWork::FilterProgress, "FilterSectionAfterReadout", ToolPress::Another},
+        // What a tool holds when a load brings another survey frame.
+        MeasureCase{MeasureTool::Section, MeasureWork::OpenAnotherFrame, "SectionBeforeOpen"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::OpenAnotherFrame, "DistancePointBeforeOpen"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::OpenAnotherFrame, "ReadoutMarkerBeforeOpen"},
+        MeasureCase{MeasureTool::Section, MeasureWork::LoadAnotherFrame, "SectionBeforeAHostLoad"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::LoadAnotherFrame, "DistancePointBeforeAHostLoad"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::LoadAnotherFrame, "ReadoutMarkerBeforeAHostLoad"}};
+    // Each tool pressed on, off and in the stead of another during a host wait and
+    // during 点群からTIN's work.
+    static std::deque<std::string> names;
+    const auto row = [&](MeasureTool tool, MeasureWork work, const std::string& name, ToolPress press) {
+        rows.push_back(MeasureCase{tool, work, names.emplace_back(name).c_str(), press});
+    };
+    const std::pair<MeasureWork, const char*> works[] = {{MeasureWork::HostWait, "HostWait"},
+                                                         {MeasureWork::TinWork, "TinWork"}};
+    for (const auto& [work, workName] : works) {
+        for (MeasureTool tool : {MeasureTool::Readout, MeasureTool::Distance, MeasureTool::Section}) {
+            const std::string name = std::string(workName) + RowWord(tool);
+            row(tool, work, name + "On", ToolPress::On);
+            row(tool, work, name + "Off", ToolPress::Off);
+            row(tool, work, name + "After" + RowWord(ToolBefore(tool)), ToolPress::Another);
+        }
+    }
+    return rows;
+}
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(
-    MeasuringClicks, CommandTurnsMeasureTest,
-    ::testing::Values(MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadout"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistance"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSection"},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::HostLoad, "HostLoadReadout"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostLoad, "HostLoadDistance"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostLoad, "HostLoadSection"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"},
-                      // A measuring tool pressed during the work, with clicks before and after the press.
-                      MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadoutOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistanceOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSectionOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadoutOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistanceOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSectionOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadoutAfterDistance",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistanceAfterSection",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSectionAfterReadout",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::TinWork, "TinWorkReadoutOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::TinWork, "TinWorkDistanceOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Section, MeasureWork::TinWork, "TinWorkSectionOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::TinWork, "TinWorkReadoutOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::TinWork, "TinWorkDistanceOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Section, MeasureWork::TinWork, "TinWorkSectionOff", ToolPress::Off},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::TinWork, "TinWorkReadoutAfterDistance",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::TinWork, "TinWorkDistanceAfterSection",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Section, MeasureWork::TinWork, "TinWorkSectionAfterReadout",
-                                  ToolPress::Another},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::FilterProgress, "FilterReadoutOn", ToolPress::On},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::FilterProgress, "FilterDistanceOff",
-                                  ToolPress::Off},
-                      MeasureCase{MeasureTool::Section, MeasureWork::FilterProgress, "FilterSectionAfterReadout",
-                                  ToolPress::Another},
-                      // What a tool holds when a load brings another survey frame.
-                      MeasureCase{MeasureTool::Section, MeasureWork::OpenAnotherFrame, "SectionBeforeOpen"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::OpenAnotherFrame, "DistancePointBeforeOpen"},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::OpenAnotherFrame, "ReadoutMarkerBeforeOpen"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::LoadAnotherFrame, "SectionBeforeAHostLoad"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::LoadAnotherFrame, "DistancePointBeforeAHostLoad"},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::LoadAnotherFrame,
-                                  "ReadoutMarkerBeforeAHostLoad"}),
+    MeasuringClicks, CommandTurnsMeasureTest, ::testing::ValuesIn(MeasureRows()),
     [](const ::testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.name); });
 
 // The point selection's corners set before a host load that moves the data's

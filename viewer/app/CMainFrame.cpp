@@ -47,13 +47,20 @@ constexpr const char* kCaption = "ORVANE SurfLook(Free)";
 constexpr const char* kQueuedCommandRefused = "処理中に押された「%1」は、処理の終了後に実行できませんでした。";
 // A group-pane command whose node went before its turn; %1: its name.
 constexpr const char* kPressTargetGone = "処理中に押された「%1」は、そのグループがなくなったため実行できませんでした。";
-// A click on a picture that a load (of the host, or a model) replaced before its
-// turn; %1: the tool's name.
 // A tool's click on the view while work holds it (a progress); %1: the tool's name.
 constexpr const char* kClickRefused = "処理中のため、「%1」のクリックは実行できません。処理の終了後に操作してください。";
 // A click whose vertex, edge or face went before its turn; %1: the tool's name.
 constexpr const char* kClickedGone = "「%1」のクリックは、クリックした箇所がその後変わったため実行しませんでした。";
+// A click on a picture that a load (of the host, or a model) replaced before its
+// turn; %1: the tool's name.
 constexpr const char* kClickOnReplacedScene = "「%1」のクリックは、その後データが読み込まれて表示が変わったため実行しませんでした。";
+// A click made while the viewer was busy that no tool took at its turn (none was on).
+constexpr const char* kClickNoTool =
+    "処理中のビューのクリックは、その順番でオンになっているツールがなかったため実行しませんでした。";
+// A click taken at its turn by a TIN edit that needs the vertex or edge it
+// highlights, made before that tool was on; %1: the tool's name.
+constexpr const char* kClickBeforeTool =
+    "「%1」のクリックは、ツールがオンになる前の表示でクリックされたため実行しませんでした。もう一度クリックして下さい。";
 // The window's close when it comes while a command runs: it waits for its turn.
 constexpr unsigned kCloseWindowId = 61536;
 
@@ -401,6 +408,10 @@ bool CMainFrame::PressOn(unsigned id, PressAct act)
     return true;
 }
 
+bool CMainFrame::PressWouldWait() const { return m_router.Busy() || m_router.Queued() > 0; }
+
+bool CMainFrame::PressesQueued() const { return m_router.Queued() > 0; }
+
 void CMainFrame::TellPressNotRun(unsigned id, PressTurn why)
 {
     if (why == PressTurn::Ran) return;
@@ -412,6 +423,13 @@ void CMainFrame::TellPressNotRun(unsigned id, PressTurn why)
     case PressTurn::ClickedGone: text = kClickedGone; break;
     case PressTurn::SceneReplaced: text = kClickOnReplacedScene; break;
     case PressTurn::Refused: text = kClickRefused; break;
+    case PressTurn::NotTaken:
+        if (id == 0) {
+            SetStatusText(QString::fromUtf8(kClickNoTool));
+            return;
+        }
+        text = kClickBeforeTool;
+        break;
     case PressTurn::Ran:
     case PressTurn::Disabled: break;
     }

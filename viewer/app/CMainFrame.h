@@ -79,6 +79,8 @@ public:
     bool PressOn(unsigned id, PressAct act) override;
     //! Names in the status bar a press that could not act, and why.
     void TellPressNotRun(unsigned id, PressTurn why) override;
+    bool PressWouldWait() const override;
+    bool PressesQueued() const override;
     bool PressShortcutKey(const QKeyEvent& event) override { return RouteShortcutKey(event); }
     //! The text a command is known by (its ribbon or menu text); empty if none.
     static QString CommandName(unsigned id);

@@ -82,6 +82,8 @@ void CModelViewerView::ForgetMeasuredPoints()
     m_distanceToolActive = 0;
     m_readoutToolActive = 0;
     m_sectionToolActive = 0;
+    // Nothing is held: what is held next belongs to the data on screen.
+    if (const std::optional<MTRX> frame = FrameOnScreen()) m_measureFrame = m_sectionFrame = *frame;
 }
 
 void CModelViewerView::CloseDistanceDialog()
@@ -133,15 +135,9 @@ PT CModelViewerView::ModelOfGround(const PT& ground) const
     return model;
 }
 
-PressAct CModelViewerView::MeasurePress(int x, int y)
+PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click, std::uint8_t mode)
 {
-    return [this, click = TakeToolClick(x, y)] { return RunMeasureClick(click); };
-}
-
-PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click)
-{
-    // A tool switched off meanwhile takes no click.
-    if (click.mode != m_toolMode || IsBusy() != 0) return PressTurn::Ran;
+    if (IsBusy() != 0) return PressTurn::Ran;
     ClearPickBuckets();
     std::optional<PT> ground;
     MTRX frame;
@@ -158,10 +154,9 @@ PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click)
     InvalidateLayers();
     InvalidateScene();
     if (!ground) return PressTurn::Ran;
-    switch (click.mode) {
+    switch (mode) {
     case toolmode::kDistance:
-        if (HoldToolPoint(m_measurePoints, m_distanceToolActive, m_measureFrame, *ground, frame,
-                          measuretexts::kDistanceTool) &&
+        if (HoldToolPoint(m_measurePoints, m_distanceToolActive, m_measureFrame, *ground, frame) &&
             m_measurePoints.size() >= 2)
             ShowDistanceResult(m_measurePoints.size());
         break;
@@ -170,10 +165,8 @@ PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click)
         ShowPointCoordinates(&*ground);
         break;
     case toolmode::kSection:
-        if (!HoldToolPoint(m_sectionPoints, m_sectionToolActive, m_sectionFrame, *ground, frame,
-                           measuretexts::kSectionTool))
-            m_sectionSheet.reset();
-        else if (m_sectionPoints.size() >= 2)
+        if (HoldToolPoint(m_sectionPoints, m_sectionToolActive, m_sectionFrame, *ground, frame) &&
+            m_sectionPoints.size() >= 2)
             DrawCrossSection(m_sectionPoints.size());
         break;
     default: break;
@@ -182,7 +175,7 @@ PressTurn CModelViewerView::RunMeasureClick(const ToolClick& click)
 }
 
 bool CModelViewerView::HoldToolPoint(std::vector<PT>& points, int& active, MTRX& pointsFrame, const PT& ground,
-                                     const MTRX& frame, const char* tool)
+                                     const MTRX& frame)
 {
     if (active == 0) {
         // A new measurement or section: the last one's lines go.
@@ -191,15 +184,59 @@ bool CModelViewerView::HoldToolPoint(std::vector<PT>& points, int& active, MTRX&
     }
     if (!points.empty() && !(pointsFrame == frame)) {
         // The held point was read in another survey frame: nothing is read from it.
-        points.clear();
-        active = 0;
-        SetMainFrameStatusText(
-            QString::fromUtf8(measuretexts::kHeldPointsGivenUp).arg(QString::fromUtf8(tool)).toStdString());
+        GiveUpHeldOfAnotherFrame(frame);
         return false;
     }
     pointsFrame = frame;
     points.push_back(ground);
     return true;
+}
+
+bool CModelViewerView::GiveUpHeldOfAnotherFrame(const MTRX& frame)
+{
+    const char* tool = nullptr;
+    const char* text = measuretexts::kHeldPointsGivenUp;
+    if (!m_measurePoints.empty() && !(m_measureFrame == frame)) {
+        if (m_toolMode == toolmode::kReadout) {
+            tool = measuretexts::kReadoutTool;
+            text = measuretexts::kShownPointGivenUp;
+        } else {
+            tool = measuretexts::kDistanceTool;
+        }
+        m_measurePoints.clear();
+        m_distanceToolActive = 0;
+        m_readoutToolActive = 0;
+    }
+    if ((!m_sectionPoints.empty() || m_sectionSheet != nullptr) && !(m_sectionFrame == frame)) {
+        // The line, its labels and the sheet were drawn from the data of that frame.
+        tool = measuretexts::kSectionTool;
+        m_sectionPoints.clear();
+        m_sectionSheet.reset();
+        m_sectionToolActive = 0;
+    }
+    if (tool == nullptr) return false;
+    SetMainFrameStatusText(QString::fromUtf8(text).arg(QString::fromUtf8(tool)).toStdString());
+    InvalidateScene();
+    return true;
+}
+
+void CModelViewerView::GiveUpHeldOfReplacedFrame()
+{
+    if (m_measurePoints.empty() && m_sectionPoints.empty() && m_sectionSheet == nullptr) return;
+    // A load that holds the data again meanwhile: its own end tells, and until then
+    // the paint draws nothing of another frame.
+    if (const std::optional<MTRX> frame = FrameOnScreen()) GiveUpHeldOfAnotherFrame(*frame);
+}
+
+std::optional<MTRX> CModelViewerView::FrameOnScreen()
+{
+    return ReadStore<std::optional<MTRX>>(
+        [&](CModelDataMng&) { return std::optional<MTRX>(FilesState().scene.frame.surveyTransform); }, std::nullopt);
+}
+
+bool CModelViewerView::HeldFrameShown(const MTRX& held) const
+{
+    return m_files->scene.frame.surveyTransform == held;
 }
 
 void CModelViewerView::ShowDistanceResult(std::size_t)
@@ -225,7 +262,7 @@ void CModelViewerView::ShowDistanceResult(std::size_t)
 
 void CModelViewerView::DrawDistanceFirstPoint()
 {
-    if (m_toolMode != toolmode::kDistance || m_measurePoints.size() != 1) return;
+    if (m_toolMode != toolmode::kDistance || m_measurePoints.size() != 1 || !HeldFrameShown(m_measureFrame)) return;
     if (LastStatusText() != measuretexts::kSecondPoint) SetMainFrameStatusText(measuretexts::kSecondPoint);
     if (GlFunctions* gl = Gl()) DrawMarker(*gl, ModelOfGround(m_measurePoints[0]), kMarkerColour);
 }
@@ -242,9 +279,12 @@ void CModelViewerView::DrawDistanceMeasure()
     }
     // The hints follow the picture: closed before each full frame and placed
     // again after it, but left alone while refinement steps redraw it.
-    if (!inMode || !RefinementActive()) CloseDistanceToolTips();
+    // Points of another survey frame than the data's (a load brought it, its end
+    // gives them up) are drawn over nothing.
+    const bool shown = inMode && HeldFrameShown(m_measureFrame);
+    if (!shown || !RefinementActive()) CloseDistanceToolTips();
     GlFunctions* gl = Gl();
-    if (!inMode || m_measurePoints.size() < 2 || gl == nullptr) return;
+    if (!shown || m_measurePoints.size() < 2 || gl == nullptr) return;
     const DistanceLines lines = Measurement::Lines(ModelOfGround(m_measurePoints[0]), ModelOfGround(m_measurePoints[1]));
     const bool slope = m_measureResult.showSlope != nullptr && *m_measureResult.showSlope != 0;
     const bool plane = m_measureResult.showPlane != nullptr && *m_measureResult.showPlane != 0;
@@ -294,10 +334,10 @@ void CModelViewerView::ShowPointCoordinates(PT* point)
 
 void CModelViewerView::DrawCoordinateMarker()
 {
-    const bool inMode = m_toolMode == toolmode::kReadout;
-    if (!inMode || !RefinementActive()) CloseToolTip(kHintKindList);
+    const bool shown = m_toolMode == toolmode::kReadout && HeldFrameShown(m_measureFrame);
+    if (!shown || !RefinementActive()) CloseToolTip(kHintKindList);
     GlFunctions* gl = Gl();
-    if (!inMode || m_measurePoints.empty() || gl == nullptr) return;
+    if (!shown || m_measurePoints.empty() || gl == nullptr) return;
     if (m_dragMode != kDragNone || RefinementActive()) return;
     const PT& ground = m_measurePoints.back();
     const PT point = ModelOfGround(ground);

@@ -103,11 +103,7 @@ void CModelViewerView::CloseSectionDialog()
 void CModelViewerView::OnToolDanmen()
 {
     const auto emptyLists = [this] {
-        m_measurePoints.clear();
-        m_sectionPoints.clear();
-        m_distanceToolActive = 0;
-        m_readoutToolActive = 0;
-        m_sectionToolActive = 0;
+        ForgetMeasuredPoints();
         m_sectionSheet.reset();
     };
     if (m_toolMode == toolmode::kSection) {
@@ -135,7 +131,7 @@ void CModelViewerView::OnToolDanmen()
 
 void CModelViewerView::DrawSectionFirstPoint()
 {
-    if (m_toolMode != toolmode::kSection || m_sectionPoints.size() != 1)
+    if (m_toolMode != toolmode::kSection || m_sectionPoints.size() != 1 || !HeldFrameShown(m_sectionFrame))
         return;
     if (LastStatusText() != kSecondPointPrompt)
         SetMainFrameStatusText(kSecondPointPrompt);
@@ -156,14 +152,21 @@ void CModelViewerView::DrawCrossSection(std::size_t)
     if (!folder.empty())
         font.emplace(*this, folder);
 
-    enum class Outcome { Built, SamePlace, Busy };
+    enum class Outcome { Built, SamePlace, OtherFrame, Busy };
     std::shared_ptr<SectionSheet> sheet;
     const PT first = m_sectionPoints[0];
     const PT second = m_sectionPoints[1];
     PT builtCentre;
+    MTRX frameNow;
     const Outcome outcome = ReadStore<Outcome>(
         [&](CModelDataMng& store) {
             const SceneFrame& frame = FilesState().scene.frame;
+            // The held points are ground points of the data they were clicked in: a
+            // load of another survey frame since (a settings change before its end
+            // tells) leaves nothing to draw a section of.
+            frameNow = frame.surveyTransform;
+            if (!(frameNow == m_sectionFrame))
+                return Outcome::OtherFrame;
             builtCentre = store.GetRenderingCenterPt();
             const SectionSpace space(frame.surveyTransform, frame.sectionTransform, builtCentre);
             // The held points are ground points; the sheet is built in the store's frame.
@@ -182,6 +185,9 @@ void CModelViewerView::DrawCrossSection(std::size_t)
     switch (outcome) {
     case Outcome::Busy:
         tessara::MessageBox(filetexts::kBusy, filetexts::kCaption, tessara::MB_ICONWARNING, this);
+        break;
+    case Outcome::OtherFrame:
+        GiveUpHeldOfAnotherFrame(frameNow);
         break;
     case Outcome::SamePlace:
         // A line without length has no direction: keep the first point and ask
@@ -250,10 +256,13 @@ void CModelViewerView::DrawSectionLine()
         return;
     }
     const bool settled = m_dragMode == kDragNone && !RefinementActive();
-    if (!RefinementActive())
+    // A section of another survey frame than the data's (a load brought it, its
+    // end gives it up) is drawn over nothing.
+    const bool shown = HeldFrameShown(m_sectionFrame);
+    if (!RefinementActive() || !shown)
         CloseSectionToolTips();
     GlFunctions* gl = Gl();
-    if (m_sectionPoints.size() < 2 || gl == nullptr)
+    if (m_sectionPoints.size() < 2 || gl == nullptr || !shown)
         return;
     gl->glDepthFunc(GL_ALWAYS);
     const SectionSheet* sheet = m_sectionSheet.get();

@@ -186,10 +186,34 @@ int CModelViewerView::ApplyTinEdit(int x, int y)
     return attempted;
 }
 
-PressAct CModelViewerView::TinEditPress(int x, int y)
+ClickAct CModelViewerView::ViewClickPress(int x, int y)
 {
-    return [this, click = TakeTinEditClick(x, y)] {
+    return [this, click = TakeTinEditClick(x, y)] { return RunViewClick(click); };
+}
+
+ClickTurn CModelViewerView::RunViewClick(const TinEditClick& click)
+{
+    // The click belongs to the tool on at its turn, after every press made before it.
+    const std::uint8_t mode = m_toolMode;
+    const unsigned tool = toolmode::CommandOf(mode);
+    switch (mode) {
+    case toolmode::kDistance:
+    case toolmode::kReadout:
+    case toolmode::kSection: return ClickTurn{RunMeasureClick(click.at, mode), tool};
+    case toolmode::kTinVertexEdit:
+    case toolmode::kTinEdgeSwap:
+    case toolmode::kTinFaceDelete: {
+        TinEditClick turn = click;
+        if (click.at.mode != mode) {
+            // The vertex or edge is the one the tool highlighted under the pointer:
+            // a click made before the tool was on had none. A face is read from the
+            // picture clicked.
+            if (mode != toolmode::kTinFaceDelete) return ClickTurn{PressTurn::NotTaken, tool};
+            turn.at.mode = mode;
+        }
         int attempted = 0;
-        return RunTinEditClick(click, &attempted);
-    };
+        return ClickTurn{RunTinEditClick(turn, &attempted), tool};
+    }
+    default: return ClickTurn{PressTurn::NotTaken, 0};
+    }
 }

@@ -63,6 +63,11 @@ inline constexpr const char* kCoordinatePoint = "座標を確認する点群を�
 // since: they are given up, and no reading is made from them. %1: the tool.
 inline constexpr const char* kHeldPointsGivenUp =
     "「%1」で先に指示した点は、その後の読み込みで座標の基準が変わったため取り消しました。1点目から指示し直して下さい。";
+// The point XYZ確認 shows was read in a survey frame that a load has replaced
+// since: its marker and coordinates go. %1: the tool.
+inline constexpr const char* kShownPointGivenUp =
+    "「%1」で指示した点は、その後の読み込みで座標の基準が変わったため表示を取り消しました。";
+inline constexpr const char* kReadoutTool = "XYZ確認";
 inline constexpr const char* kDistanceTool = "計測";
 inline constexpr const char* kSectionTool = "断面確認";
 } // namespace measuretexts

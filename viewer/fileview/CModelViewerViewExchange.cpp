@@ -145,8 +145,15 @@ int CModelViewerView::ReadHostPolygonFile(const std::string& path)
     if (content.bytesAfterLastPolygon != 0)
         tessara::Log("host overlay file %s: %llu bytes after the last polygon not read", path.c_str(),
                      static_cast<unsigned long long>(content.bytesAfterLastPolygon));
-    // A new scene frame, not the cached picture: the overlay shows (or goes) at once.
-    QMetaObject::invokeMethod(this, [this] { InvalidateScene(); }, Qt::QueuedConnection);
+    // A new scene frame, not the cached picture: the overlay shows (or goes) at once,
+    // and what the measuring tools hold of a frame the file replaced goes in words.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            InvalidateScene();
+            GiveUpHeldOfReplacedFrame();
+        },
+        Qt::QueuedConnection);
     return 1;
 }
 

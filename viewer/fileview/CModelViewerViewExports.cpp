@@ -241,6 +241,8 @@ void CModelViewerView::OnFileOpen()
     QApplication::restoreOverrideCursor();
     update();
     SetMainFrameStatusText("ファイルの読み込みが完了しました");
+    // What the measuring tools hold of the survey frame replaced goes, in words.
+    if (loaded) GiveUpHeldOfReplacedFrame();
     EndMainFrameProgress();
 }
 

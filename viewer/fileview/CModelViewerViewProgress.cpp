@@ -109,6 +109,8 @@ std::intptr_t CModelViewerView::OnLoadFinished(std::uintptr_t code, std::intptr_
     ApplyLoadSwitches();
     if (const auto text = ViewProgress::LoadFinishedText(static_cast<std::intptr_t>(code)))
         SetMainFrameStatusText(*text);
+    // What the measuring tools hold of a survey frame the load replaced goes, in words.
+    GiveUpHeldOfReplacedFrame();
     // A click dropped for this load is told after the load's own text.
     if (const unsigned dropped = std::exchange(m_clickDroppedBeforeLoadTold, 0); dropped != 0)
         if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(dropped, PressTurn::SceneReplaced);

@@ -244,4 +244,7 @@ void CModelViewerView::Undo()
     InvalidateLegends();
     InvalidateScene();
     SetMainFrameStatusText(filetexts::kUndoDone);
+    // A step taken before a load of another survey frame brings the frame back: what
+    // the measuring tools hold of the one undone goes, in words.
+    GiveUpHeldOfReplacedFrame();
 }

@@ -540,18 +540,19 @@ public:
     //! A click in the TIN edit modes (viewer/commands/CModelViewerViewTinEdit.cpp),
     //! acted on at once; 1 when it edited or tried to.
     int ApplyTinEdit(int x, int y) override;
-    //! The same click taken now and acted on at its turn: on the vertex or edge
-    //! hovered now, or the face under the point in the picture shown now; nothing
-    //! when a load has replaced that picture since (SceneReplaced) or what was
-    //! clicked has gone (ClickedGone).
-    PressAct TinEditPress(int x, int y) override;
-    //! A click of 計測, 座標 or 断面, taken now and picked at its turn in the picture
-    //! it was made on: the ground point clicked, held by the tool; nothing when a
-    //! load has replaced that picture since (SceneReplaced).
-    PressAct MeasurePress(int x, int y) override;
-    PressTurn RunMeasureClick(const ToolClick& click);
+    //! A click of the view taken now and acted on at its turn by the tool on then
+    //! (viewer/commands/CModelViewerViewMeasure.cpp): 計測, XYZ確認 or 断面確認 pick
+    //! the ground point clicked in the picture it was made on; a TIN edit acts on
+    //! the vertex or edge hovered now (a click made before that tool was on has
+    //! none: NotTaken), or the face under the point in that picture. Nothing when a
+    //! load has replaced that picture since (SceneReplaced) or what was clicked has
+    //! gone (ClickedGone); NotTaken with no tool for a click no tool was on for.
+    ClickAct ViewClickPress(int x, int y) override;
+    //! A measuring click at its turn, taken by the tool `mode` (on now).
+    PressTurn RunMeasureClick(const ToolClick& click, std::uint8_t mode);
     struct TinEditClick;
     TinEditClick TakeTinEditClick(int x, int y);
+    ClickTurn RunViewClick(const TinEditClick& click);
     PressTurn RunTinEditClick(const TinEditClick& click, int* attempted);
 
     // The selected points as a group (viewer/commands/CModelViewerViewGrouping.cpp).
@@ -760,14 +761,29 @@ private:
     void ToggleMeasureMode(std::uint8_t mode);
     //! Empties the measuring and section lists and makes the next click start afresh.
     void ForgetMeasuredPoints();
+public:
+    //! After a load (開く, the host's, an undo): what the tools hold of a survey
+    //! frame the load replaced is given up in words (GiveUpHeldOfAnotherFrame). UI
+    //! thread; virtual, as the load rooms below the commands reach it.
+    virtual void GiveUpHeldOfReplacedFrame();
+private:
     void CloseDistanceDialog();
     //! A point of the distance or section tool at its turn, added to the points
     //! the tool holds (the first of a new measurement when the tool is not
     //! active). False when the held points were read in another survey frame than
     //! `frame` (a load brought another since): they are given up, the status bar
     //! says so, and nothing is added.
-    bool HoldToolPoint(std::vector<PT>& points, int& active, MTRX& pointsFrame, const PT& ground, const MTRX& frame,
-                       const char* tool);
+    bool HoldToolPoint(std::vector<PT>& points, int& active, MTRX& pointsFrame, const PT& ground, const MTRX& frame);
+    //! What the measuring and section tools hold or show (points, lines, markers,
+    //! the section sheet) when it was read in another survey frame than `frame`:
+    //! given up, and the status bar says so. True when something was given up.
+    bool GiveUpHeldOfAnotherFrame(const MTRX& frame);
+    //! True when points read in `held` belong to the data on screen; the paint
+    //! holds the lock.
+    bool HeldFrameShown(const MTRX& held) const;
+    //! The survey frame of the data on screen; nullopt while another thread holds
+    //! the store.
+    std::optional<MTRX> FrameOnScreen();
     //! The model point where a ground point is drawn; the paint holds the lock.
     PT ModelOfGround(const PT& ground) const;
     //! The survey frame (survey -> user) the held distance or coordinate points

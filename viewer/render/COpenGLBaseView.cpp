@@ -776,15 +776,16 @@ unsigned COpenGLBaseView::ToolClickCommand() const { return toolmode::CommandOf(
 std::uint64_t COpenGLBaseView::SceneShown() const { return 0; }
 bool COpenGLBaseView::SceneReplacedSince(std::uint64_t) const { return false; }
 void COpenGLBaseView::SceneFrameDrawn() {}
-PressAct COpenGLBaseView::TinEditPress(int x, int y)
+void COpenGLBaseView::ReservedHook59() {}
+ClickAct COpenGLBaseView::ViewClickPress(int x, int y)
 {
     return [this, x, y] {
-        ApplyTinEdit(x, y);
-        return PressTurn::Ran;
+        const std::uint8_t mode = m_toolMode;
+        if (mode == toolmode::kTinVertexEdit || mode == toolmode::kTinEdgeSwap || mode == toolmode::kTinFaceDelete) {
+            ApplyTinEdit(x, y);
+            return ClickTurn{PressTurn::Ran, toolmode::CommandOf(mode)};
+        }
+        return ClickTurn{toolmode::CommandOf(mode) != 0 ? PressTurn::Ran : PressTurn::NotTaken, toolmode::CommandOf(mode)};
     };
-}
-PressAct COpenGLBaseView::MeasurePress(int, int)
-{
-    return [] { return PressTurn::Ran; };
 }
 PT COpenGLBaseView::PictureCentre() const { return PT(0.0, 0.0, 0.0); }

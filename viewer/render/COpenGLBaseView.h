@@ -21,6 +21,7 @@
 #include "viewer/render/FrameLink.h"
 #include "viewer/render/GlFunctions.h"
 #include "viewer/render/RefinementSchedule.h"
+#include "viewer/render/ToolClick.h"
 
 class QOpenGLFramebufferObject;
 
@@ -203,15 +204,16 @@ public:
     virtual std::uint64_t SceneShown() const;                      // 57
     //! True when a load replaced the scene since the picture of `shown`.
     virtual bool SceneReplacedSince(std::uint64_t shown) const;    // 58
-    //! A click in a TIN edit mode, taken at the click (the hovered vertex or edge,
-    //! the picture's matrices), to act at its turn on what was clicked.
-    virtual PressAct TinEditPress(int x, int y);                   // 59
+    virtual void ReservedHook59();                                 // 59
     //! Called after each paint that drew the scene from the store (with its lock
     //! held), and after one that had no GL to draw with.
     virtual void SceneFrameDrawn();                                // 60
-    //! A click of the measuring tools (計測, 座標, 断面), taken at the click (the
-    //! picture's matrices), to pick at its turn the ground point clicked.
-    virtual PressAct MeasurePress(int x, int y);                   // 61
+    //! A click of the view for a tool (the one on now, or one pressed before the
+    //! click's turn), taken at the click (the picture's matrices, a TIN edit's
+    //! hovered vertex or edge): at its turn the tool on then acts on what was
+    //! clicked (計測, XYZ確認, 断面確認 pick the ground point clicked); a click no
+    //! tool takes then answers NotTaken.
+    virtual ClickAct ViewClickPress(int x, int y);                 // 61
     //! The store's rendering centre of the picture on screen: a window point
     //! unprojected in that picture plus it is a ground point.
     virtual PT PictureCentre() const;                              // 62
@@ -226,9 +228,11 @@ protected:
     void BeginPick(QPoint point);
     int EndPick();
     //! A click of a tool that reads or edits the scene (measuring, section, TIN
-    //! edits): a press like a button's, run through the frame's router (at its turn
-    //! when the viewer is busy) on the picture it was made on.
-    int PressToolClick(PressAct act);
+    //! edits), or one made while presses wait (a tool pressed before it takes it):
+    //! a press like a button's, run through the frame's router (at its turn when
+    //! the viewer is busy) on the picture it was made on, and named in the status
+    //! bar by the tool on at its turn when it could not act.
+    int PressToolClick(ClickAct act);
     //! Projects a ground point into the picture on screen (y up); false behind the eye.
     bool ProjectGroundToWindow(const PT& ground, QVector3D& window) const;
     //! The polygon's corners placed again where the picture on screen shows them.

@@ -248,16 +248,23 @@ void COpenGLBaseView::EraseSelectionBox()
     DrawXorOverlay(1);
 }
 
-int COpenGLBaseView::PressToolClick(PressAct act)
+int COpenGLBaseView::PressToolClick(ClickAct act)
 {
-    const unsigned id = toolmode::CommandOf(m_toolMode);
-    PressAct noted = [this, id, act = std::move(act)] {
-        const PressTurn turn = act();
-        if (turn == PressTurn::SceneReplaced && SceneReplacedSince(SceneShown())) m_clickDroppedBeforeLoadTold = id;
-        return turn;
+    // The press is known in the queue by the tool on now; at its turn the click is
+    // named by the tool that was on then.
+    PressAct told = [this, act = std::move(act)] {
+        const ClickTurn turn = act();
+        if (turn.turn == PressTurn::Ran) return PressTurn::Ran;
+        if (turn.turn == PressTurn::SceneReplaced && SceneReplacedSince(SceneShown())) {
+            // Dropped for a load the view has not shown yet: named after its own text.
+            m_clickDroppedBeforeLoadTold = turn.tool;
+        } else if (FrameLink* frame = FrameLink::Main()) {
+            frame->TellPressNotRun(turn.tool, turn.turn);
+        }
+        return PressTurn::Ran;
     };
-    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressOn(id, noted)) return 1;
-    return noted() == PressTurn::Ran ? 1 : 0;
+    if (FrameLink* frame = FrameLink::Main(); frame != nullptr && frame->PressOn(ToolClickCommand(), told)) return 1;
+    return told() == PressTurn::Ran ? 1 : 0;
 }
 
 int COpenGLBaseView::EndPick()
@@ -266,11 +273,10 @@ int COpenGLBaseView::EndPick()
     int result = 0;
     const bool inside = m_pressPoint.x() >= 1 && m_pressPoint.x() <= m_clientWidth && m_pressPoint.y() >= 1 &&
                         m_pressPoint.y() <= m_clientHeight;
-    if (m_toolMode == toolmode::kDistance || m_toolMode == toolmode::kReadout || m_toolMode == toolmode::kSection) {
-        if (inside) result = PressToolClick(MeasurePress(m_pressPoint.x(), m_pressPoint.y()));
-    } else if (m_toolMode == toolmode::kTinVertexEdit || m_toolMode == toolmode::kTinEdgeSwap ||
-               m_toolMode == toolmode::kTinFaceDelete) {
-        if (inside) result = PressToolClick(TinEditPress(m_pressPoint.x(), m_pressPoint.y()));
+    if (m_toolMode == toolmode::kDistance || m_toolMode == toolmode::kReadout || m_toolMode == toolmode::kSection ||
+        m_toolMode == toolmode::kTinVertexEdit || m_toolMode == toolmode::kTinEdgeSwap ||
+        m_toolMode == toolmode::kTinFaceDelete) {
+        if (inside) result = PressToolClick(ViewClickPress(m_pressPoint.x(), m_pressPoint.y()));
     } else if (m_editMode == 0) {
         m_rubberBandPresent = 0;
         if (m_boxStarted) {
@@ -283,6 +289,11 @@ int COpenGLBaseView::EndPick()
             // While the delete dialog waits in one of its elevation edits, a click
             // on the data takes the elevation from there.
             result = PickElevationToDialog(m_pressPoint.x(), m_pressPoint.y());
+            // A click made while presses wait belongs to the tool on at its turn: a
+            // tool pressed before it takes it, and one no tool takes is named.
+            const FrameLink* frame = FrameLink::Main();
+            if (result == 0 && m_toolMode == toolmode::kNone && frame != nullptr && frame->PressWouldWait())
+                result = PressToolClick(ViewClickPress(m_pressPoint.x(), m_pressPoint.y()));
         }
     }
     InvalidateScene();

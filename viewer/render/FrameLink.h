@@ -11,8 +11,9 @@ class QKeyEvent;
 // it was pressed on is gone, or the picture it was clicked on was replaced by a
 // load (of the host or a model file) since.
 // The view's click whose vertex, edge or face went before its turn is ClickedGone;
-// one refused at once while work holds the view (a progress) is Refused.
-enum class PressTurn { Ran, Disabled, TargetGone, ClickedGone, SceneReplaced, Refused };
+// one refused at once while work holds the view (a progress) is Refused; one that
+// no tool on at its turn could take is NotTaken.
+enum class PressTurn { Ran, Disabled, TargetGone, ClickedGone, SceneReplaced, Refused, NotTaken };
 // A press made with what it was pressed on: run at its turn, in place of the
 // command's handler, it acts on that and answers what became of it.
 using PressAct = std::function<PressTurn()>;
@@ -48,8 +49,14 @@ public:
     //! it), at once or at its turn, and tells in the status bar when it could not
     //! act. False when the frame routes no presses (the caller then runs it itself).
     virtual bool PressOn(unsigned /*id*/, PressAct /*act*/) { return false; }
-    //! Tells in the status bar that a press could not act (`why` is not Ran).
+    //! Tells in the status bar that a press could not act (`why` is not Ran). A view
+    //! click is named by the tool that was on at its turn (id 0: none was).
     virtual void TellPressNotRun(unsigned /*id*/, PressTurn /*why*/) {}
+    //! A press made now would wait for its turn: a command runs, long work of this
+    //! thread pumps events, a box is open, or earlier presses wait.
+    virtual bool PressWouldWait() const { return false; }
+    //! Presses wait for their turn (one of them may change the view's tool).
+    virtual bool PressesQueued() const { return false; }
     //! A key of the frame's shortcuts that a widget got as a plain key (its window
     //! was not the active one: no window manager gave the keyboard back): the frame
     //! routes its command as PressCommand does. False when the key is none of them.

@@ -92,14 +92,20 @@ bool WorkInputFilter::eventFilter(QObject* watched, QEvent* event)
         FrameLink* frame = FrameLink::Main();
         if (frame != nullptr && frame->PressShortcutKey(*static_cast<const QKeyEvent*>(event))) return true;
     }
-    // A tool's click on the view (a TIN edit, a measurement) cannot wait for work
-    // that holds the view: it is refused in words.
+    // A click on the view (a TIN edit, a measurement) cannot wait for work that
+    // holds the view: it is refused in words, named by the tool on, unless a press
+    // waiting for its turn may change that tool first.
     const auto* view = dynamic_cast<const COpenGLBaseView*>(widget);
     if (event->type() == QEvent::ContextMenu) {
         if (FrameLink* frame = FrameLink::Main()) frame->SetStatusText(kMenuRefused);
     } else if (view != nullptr && event->type() == QEvent::MouseButtonPress &&
-               static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && view->ToolClickCommand() != 0) {
-        if (FrameLink* frame = FrameLink::Main()) frame->TellPressNotRun(view->ToolClickCommand(), PressTurn::Refused);
+               static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (FrameLink* frame = FrameLink::Main()) {
+            if (view->ToolClickCommand() != 0 && !frame->PressesQueued())
+                frame->TellPressNotRun(view->ToolClickCommand(), PressTurn::Refused);
+            else
+                frame->SetStatusText(kViewClickRefused);
+        }
     } else if (event->type() == QEvent::MouseButtonPress || (event->type() == QEvent::KeyPress && !IsLoneModifier(event))) {
         for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
             const QVariant refused = w->property(kRefusedText);

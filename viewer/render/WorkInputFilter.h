@@ -13,7 +13,8 @@ class QWidget;
 // them as plain keys) and the modal boxes opened meanwhile (the abort question);
 // every other click, key or wheel turn is dropped, so nothing it would start waits
 // for the lock this thread holds. A context menu asked for meanwhile is refused in
-// the status bar, and so are a click or key on a widget marked with a refusal text.
+// the status bar, and so are a click on the view (named by its tool) and a click or
+// key on a widget marked with a refusal text.
 // Installed on the application for as long as it lives; UI thread only.
 class WorkInputFilter : public QObject {
 public:
@@ -27,6 +28,10 @@ public:
     static constexpr const char* kRefusedText = "refusedTextDuringWork";
     //! The status text of a context menu refused during the work.
     static constexpr const char* kMenuRefused = "処理中のため、メニューは開けません。処理の終了後に操作してください。";
+    //! The status text of a click on the view refused during the work when no tool
+    //! is on, or when presses wait that may change the tool before its turn.
+    static constexpr const char* kViewClickRefused =
+        "処理中のため、ビューのクリックは実行できません。処理の終了後に操作してください。";
 
     WorkInputFilter();
     ~WorkInputFilter() override;

@@ -22,6 +22,12 @@
 #include "viewer/commands/Deletion.h"
 #include "viewer/buffers/ViewPickState.h"
 #include "viewer/commands/PointSampling.h"
+#include "viewer/dialogs/ArrowPair.h"
+#include "viewer/dialogs/ControlIds.h"
+#include "viewer/dialogs/DanmenConfDlg.h"
+#include "viewer/dialogs/DstConfDlg.h"
+#include "viewer/dialogs/HintSlots.h"
+#include "viewer/files/ViewFilesState.h"
 #include "viewer/dialogs/CDeleteDlg.h"
 #include "viewer/grouppane/CGroupView.h"
 #include "viewer/files/HostClientTexts.h"
@@ -31,6 +37,7 @@
 #include "viewer/render/LongWorkGuard.h"
 #include "viewer/render/ShellHooks.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -43,6 +50,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -1438,14 +1446,50 @@ namespace {
 enum class MeasureTool { Readout, Distance, Section };
 // When the clicks come: while CAD更新 waits for the host, or while a host load
 // holds the data, the wheel turned over the view before their turn; or the first
-// before a host load that moves the data's rendering centre, the rest after it.
-enum class MeasureWork { HostWait, HostLoad, FirstBeforeALoad };
+// before a host load that moves the data's rendering centre, the rest after it;
+// or while 点群からTIN works (its progress shown, the UI thread busy), or while a
+// filter (グリッド) shows its progress, the view locked. Or what the
+// tool holds (a section, a point of 計測, XYZ確認's marker) before 開く or a host
+// load brings another survey frame, then a settings change.
+enum class MeasureWork { HostWait, HostLoad, FirstBeforeALoad, TinWork, FilterProgress, OpenAnotherFrame, LoadAnotherFrame };
+// A measuring tool pressed during the work, between the clicks: on (none was on
+// before), off (it was on before), or on in the stead of another tool that was on
+// before.
+enum class ToolPress { None, On, Off, Another };
 
 struct MeasureCase {
     MeasureTool tool;
     MeasureWork work;
     const char* name;
+    ToolPress press = ToolPress::None;
 };
+
+// The tool on before another is pressed.
+MeasureTool ToolBefore(MeasureTool tool)
+{
+    switch (tool) {
+    case MeasureTool::Readout: return MeasureTool::Distance;
+    case MeasureTool::Distance: return MeasureTool::Section;
+    case MeasureTool::Section: break;
+    }
+    return MeasureTool::Readout;
+}
+const char* RowWord(MeasureTool tool)
+{
+    switch (tool) {
+    case MeasureTool::Readout: return "Readout";
+    case MeasureTool::Distance: return "Distance";
+    case MeasureTool::Section: break;
+    }
+    return "Section";
+}
+
+constexpr const char* kClickNoTool =
+    "処理中のビューのクリックは、その順番でオンになっているツールがなかったため実行しませんでした。";
+constexpr const char* kHeldGivenUp =
+    "「%1」で先に指示した点は、その後の読み込みで座標の基準が変わったため取り消しました。1点目から指示し直して下さい。";
+constexpr const char* kViewClickRefused = "処理中のため、ビューのクリックは実行できません。処理の終了後に操作してください。";
+constexpr const char* kShownGivenUp = "「%1」で指示した点は、その後の読み込みで座標の基準が変わったため表示を取り消しました。";
 
 class CommandTurnsMeasureTest : public CommandTurnsTest, public ::testing::WithParamInterface<MeasureCase> {
 protected:
@@ -1475,10 +1519,20 @@ protected:
         }
         return "断面確認";
     }
-    Reading Read() const
+    static std::uint8_t Mode(MeasureTool tool)
+    {
+        switch (tool) {
+        case MeasureTool::Readout: return toolmode::kReadout;
+        case MeasureTool::Distance: return toolmode::kDistance;
+        case MeasureTool::Section: break;
+        }
+        return toolmode::kSection;
+    }
+    Reading Read() const { return Read(GetParam().tool); }
+    Reading Read(MeasureTool tool) const
     {
         Reading r;
-        r.held = GetParam().tool == MeasureTool::Section ? m_view->HeldSectionPoints() : m_view->MeasurePoints();
+        r.held = tool == MeasureTool::Section ? m_view->HeldSectionPoints() : m_view->MeasurePoints();
         r.status = m_frame->MessagePane()->text().toStdString();
         if (const SectionSheet* sheet = m_view->CurrentSectionSheet())
             r.section = {sheet->length, sheet->leftHeight, sheet->rightHeight};
@@ -1514,6 +1568,58 @@ protected:
         ASSERT_TRUE(Route(Command(tool)));
         Frame();
     }
+    // Only this tool on (none: no measuring tool), holding nothing.
+    void OnlyOn(std::optional<MeasureTool> tool)
+    {
+        if (const std::uint8_t mode = m_view->ToolMode(); mode != toolmode::kNone) {
+            for (MeasureTool t : {MeasureTool::Readout, MeasureTool::Distance, MeasureTool::Section})
+                if (Mode(t) == mode) {
+                    ASSERT_TRUE(Route(Command(t)));
+                }
+        }
+        ASSERT_EQ(m_view->ToolMode(), toolmode::kNone);
+        if (tool) {
+            ASSERT_TRUE(Route(Command(*tool)));
+        }
+        Frame();
+    }
+    // The tool's reading of clicks on these points made in quiet; the tool is left
+    // on, holding nothing.
+    Reading InQuiet(MeasureTool tool, const std::vector<PT>& points)
+    {
+        OnlyOn(tool);
+        for (const PT& p : points) ClickOn(p);
+        Frame();
+        const Reading r = Read(tool);
+        StartAfresh(tool);
+        return r;
+    }
+    // CAD更新 pressed while the host answers late: `meanwhile` runs while it waits,
+    // then the wheel turns over the view; no click acts before the wait has ended.
+    void WhileCadUpdateWaits(LateHost& host, MeasureTool tool, const std::function<void()>& meanwhile)
+    {
+        Reading during;
+        WhenReady ready([&] { return host.Requests() == 1; }, [&] {
+            meanwhile();
+            TurnTheWheel();
+            during = Read(tool);
+            host.Release();
+        });
+        Press(kFetchCad);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(ready.Done());
+        EXPECT_TRUE(during.held.empty()) << "a click acted while CAD更新 waited";
+    }
+    // A point clicked where the view itself takes the click (no dialog over it).
+    QPoint OnTheView(const PT& ground)
+    {
+        const QPoint at = At(ground.x(), ground.y(), ground.z());
+        EXPECT_EQ(m_view->childAt(at), nullptr) << "a dialog covers the point clicked";
+        return at;
+    }
+    void PressDuringWork();
+    void AcrossAnotherFrame();
     // A host load writes its undo step under the view lock and goes on once the UI
     // thread waits for that lock (a click's pick).
     static void HoldTheLoadUntilAClickWaits(tessara::SaveStep, std::uint64_t)
@@ -1535,6 +1641,8 @@ protected:
 TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
 {
     const MeasureCase c = GetParam();
+    if (c.press != ToolPress::None) return PressDuringWork();
+    if (c.work == MeasureWork::OpenAnotherFrame || c.work == MeasureWork::LoadAnotherFrame) return AcrossAnotherFrame();
     std::unique_ptr<LateHost> host;
     if (c.work == MeasureWork::HostWait) {
         host = std::make_unique<LateHost>();
@@ -1561,17 +1669,10 @@ TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
     Reading got;
     switch (c.work) {
     case MeasureWork::HostWait: {
-        WhenReady during([&] { return host->Requests() == 1; }, [&] {
+        WhileCadUpdateWaits(*host, c.tool, [&] {
             for (const PT& p : targets) ClickOn(p);
-            TurnTheWheel();
-            got = Read();
-            host->Release();
         });
-        Press(kFetchCad);
-        ASSERT_TRUE(UntilIdle());
-        Frame();
-        ASSERT_TRUE(during.Done());
-        EXPECT_TRUE(got.held.empty()) << "a click acted while CAD更新 waited";
+        if (HasFatalFailure()) return;
         EXPECT_EQ(Read(), quiet) << "now: " << Read().status << "\nin quiet: " << quiet.status;
         break;
     }
@@ -1621,20 +1722,283 @@ TEST_P(CommandTurnsMeasureTest, MeasuringClicksReadTheGroundPointsClicked)
         EXPECT_EQ(got, Read()) << "now: " << got.status << "\nin quiet: " << Read().status;
         break;
     }
+    case MeasureWork::TinWork:
+    case MeasureWork::FilterProgress:
+    case MeasureWork::OpenAnotherFrame:
+    case MeasureWork::LoadAnotherFrame: break;
     }
     ExpectOneWindowAtATime();
 }
 
+// A measuring tool pressed while CAD更新 waits for the host or while 点群からTIN
+// works, with clicks on the view before and after the press: each click belongs
+// to the tool on at its turn, after every press made before it. The clicks before
+// the press are the tool's that was on then (named in the status bar when none
+// was); those after it are the pressed tool's, picked in the picture they were made
+// on (the wheel zoomed it during the wait), or named when the press turned the
+// tool off. The readings are those of the same clicks made in quiet.
+void CommandTurnsMeasureTest::PressDuringWork()
+{
+    const MeasureCase c = GetParam();
+    const bool waiting = c.work == MeasureWork::HostWait;
+    if (!waiting && !displayinput::Available()) GTEST_SKIP() << "needs the display's own input (xcb)";
+    std::unique_ptr<LateHost> host;
+    if (waiting) {
+        host = std::make_unique<LateHost>();
+        ASSERT_TRUE(host->Created());
+    }
+    const std::uint64_t scan = SiteFromAbove();
+    const std::vector<PT> targets = Targets(scan, 4);
+    const std::vector<PT> before(targets.begin(), targets.begin() + 2), after(targets.begin() + 2, targets.end());
+    // The tool on before the press, and the one on after it.
+    std::optional<MeasureTool> first, then;
+    switch (c.press) {
+    case ToolPress::On: then = c.tool; break;
+    case ToolPress::Off: first = c.tool; break;
+    case ToolPress::Another:
+        first = ToolBefore(c.tool);
+        then = c.tool;
+        break;
+    case ToolPress::None: break;
+    }
+    if (c.work == MeasureWork::FilterProgress) {
+        // A filter holds the view while it works: a click on it is refused at once,
+        // named by the tool on, or in general words when none is or a press waits
+        // that may change it. The press itself runs after the filter.
+        OnlyOn(first);
+        if (HasFatalFailure()) return;
+        const QPoint beforeAt = OnTheView(before[0]), afterAt = OnTheView(after[0]);
+        std::string saidBefore, saidAfter;
+        const auto said = [&] { return m_frame->MessagePane()->text().toStdString(); };
+        WhenReady during([&] { return LongWorkGuard::OtherWorkOnThisThread() && m_view->ViewMutex().HeldByThisThread(); },
+                         [&] {
+                             ClickView(beforeAt);
+                             saidBefore = said();
+                             Press(Command(c.tool));
+                             ClickView(afterAt);
+                             saidAfter = said();
+                         });
+        m_watch->Answer(kGridDialog, ModalWatch::Reply::Accept);
+        Route(kSampleGrid);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(during.Done()) << "the clicks never came during the filter";
+        EXPECT_EQ(saidBefore, first ? PressNotRun(kClickRefused, Name(*first)) : std::string(kViewClickRefused));
+        EXPECT_EQ(saidAfter, kViewClickRefused);
+        EXPECT_EQ(m_view->ToolMode(), then ? Mode(*then) : toolmode::kNone) << "the press was lost";
+        EXPECT_TRUE(Read(c.tool).held.empty()) << "a refused click was taken";
+        ExpectOneWindowAtATime();
+        return;
+    }
+    // The controls, in quiet: the first tool's clicks before the press, the other
+    // tool's after it. 点群からTIN adds its TIN to the scene a section reads: there
+    // the control comes after the work, on the scene as it made it.
+    Reading quietBefore, quietAfter;
+    if (first) quietBefore = InQuiet(*first, before);
+    if (then && waiting) quietAfter = InQuiet(*then, after);
+    if (HasFatalFailure()) return;
+    OnlyOn(first);
+    if (HasFatalFailure()) return;
+
+    QToolButton* button = ribbontest::Button(*m_frame->Ribbon(), Command(c.tool));
+    ASSERT_NE(button, nullptr);
+    ribbontest::Reach(*m_frame->Ribbon(), button);
+    // What the first tool shows once the clicks before the press have had their
+    // turn (read at the turn of a press made right after them).
+    std::optional<Reading> atThePress;
+    Reading got;
+    if (waiting) {
+        WhileCadUpdateWaits(*host, c.tool, [&] {
+            for (const PT& p : before) ClickOn(p);
+            m_frame->PressOn(0, [&] {
+                atThePress = Read(first.value_or(c.tool));
+                return PressTurn::Ran;
+            });
+            Press(Command(c.tool));
+            for (const PT& p : after) ClickOn(p);
+        });
+        if (HasFatalFailure()) return;
+        got = Read(c.tool);
+        ASSERT_TRUE(atThePress.has_value()) << "the press made after the first clicks never had its turn";
+        if (first) {
+            EXPECT_EQ(*atThePress, quietBefore) << "the clicks before the press, now: " << atThePress->status
+                                                << "\nin quiet: " << quietBefore.status;
+        } else {
+            EXPECT_TRUE(atThePress->held.empty());
+            EXPECT_EQ(atThePress->status, kClickNoTool) << "a click before the press was lost without a word";
+        }
+    } else {
+        // The clicks and the press reach the display while 点群からTIN writes its
+        // undo step; the UI thread reads them once the work is done.
+        static std::vector<QPoint> s_clicks;
+        static QPoint s_button;
+        s_clicks.clear();
+        for (const PT& p : before) s_clicks.push_back(m_view->mapTo(m_frame.get(), OnTheView(p)));
+        s_clicks.push_back(QPoint(-1, -1));
+        for (const PT& p : after) s_clicks.push_back(m_view->mapTo(m_frame.get(), OnTheView(p)));
+        s_button = button->mapTo(m_frame.get(), button->rect().center());
+        s_window = m_frame->winId();
+        s_uiThread = std::this_thread::get_id();
+        s_sent = false;
+        s_delivered = false;
+        tessara::SetSaveStepHook([](tessara::SaveStep, std::uint64_t) {
+            if (std::this_thread::get_id() != s_uiThread || s_sent.exchange(true)) return;
+            bool delivered = true;
+            for (const QPoint& at : s_clicks)
+                delivered = delivered && displayinput::Click(s_window, at.x() < 0 ? s_button : at);
+            s_delivered = delivered;
+        });
+        Route(cmd::kMakeTin);
+        tessara::SetSaveStepHook(nullptr);
+        ASSERT_TRUE(UntilIdle());
+        Frame();
+        ASSERT_TRUE(s_delivered.load()) << "the display took no input" << SeenInOrder();
+        ASSERT_GE(m_watch->IndexOf(kTinMade), 0) << "点群からTIN made no TIN" << SeenInOrder();
+        got = Read(c.tool);
+        if (then) {
+            quietAfter = InQuiet(*then, after);
+            if (HasFatalFailure()) return;
+        }
+    }
+    if (then) {
+        EXPECT_EQ(m_view->ToolMode(), Mode(*then));
+        EXPECT_EQ(got, quietAfter) << "the clicks after the press, now: " << got.status
+                                   << "\nin quiet: " << quietAfter.status;
+    } else {
+        EXPECT_EQ(m_view->ToolMode(), toolmode::kNone) << "the press left the tool on";
+        EXPECT_TRUE(got.held.empty());
+        EXPECT_EQ(got.status, kClickNoTool) << "a click after the press was lost without a word";
+    }
+    ExpectOneWindowAtATime();
+}
+
+// What a tool holds or shows is of the ground points clicked in the data on
+// screen: a section, a held point of 計測 or XYZ確認's marker made before 開く or
+// a host load brings another survey frame is given up in words at the load's end
+// (lines, markers and labels go), and a settings change afterwards draws nothing
+// from it.
+void CommandTurnsMeasureTest::AcrossAnotherFrame()
+{
+    const MeasureCase c = GetParam();
+    std::uint64_t scan = 0;
+    if (c.work == MeasureWork::OpenAnotherFrame) {
+        scan = SiteFromAbove();
+    } else {
+        // A model without a survey frame of its own, its points shown by height: the
+        // host's data bring their frame.
+        OpenExample("examples/models/small-site.tpf");
+        ASSERT_TRUE(Route(cmd::kShowUp));
+        if (!m_frame->Router().QueryUi(cmd::kPointHeight).checked) {
+            ASSERT_TRUE(Route(cmd::kPointHeight));
+        }
+        Frame();
+        scan = IdOf("地盤");
+        ASSERT_NE(scan, 0u);
+    }
+    const MTRX frameBefore = m_view->FilesState().scene.frame.surveyTransform;
+    const std::vector<PT> targets = Targets(scan, 2);
+    ASSERT_TRUE(Route(Command(c.tool)));
+    Frame();
+    ClickOn(targets[0]);
+    if (c.tool == MeasureTool::Section) ClickOn(targets[1]);
+    Frame();
+    const Reading held = Read();
+    ASSERT_FALSE(held.held.empty()) << held.status;
+    if (c.tool == MeasureTool::Section) {
+        ASSERT_NE(m_view->CurrentSectionSheet(), nullptr) << held.status;
+        ASSERT_FALSE(m_view->SectionLabelsOnScreen().empty()) << "the section has no labels on screen";
+    }
+
+    if (c.work == MeasureWork::OpenAnotherFrame)
+        OpenExample("examples/viewer/site.tpf");
+    else
+        SendHostFile("--site --spacing 0.5");
+    Frame();
+    {
+        std::lock_guard lock(m_view->ViewMutex());
+        ASSERT_FALSE(m_view->FilesState().scene.frame.surveyTransform == frameBefore)
+            << "the load kept the survey frame";
+    }
+    const char* text = c.tool == MeasureTool::Readout ? kShownGivenUp : kHeldGivenUp;
+    const Reading now = Read();
+    EXPECT_TRUE(now.held.empty()) << "the tool holds the points of the frame replaced";
+    EXPECT_EQ(m_view->CurrentSectionSheet(), nullptr) << "the section of the model replaced stays";
+    EXPECT_EQ(now.status, PressNotRun(text, Name(c.tool))) << "what the tool held went without a word";
+    for (int kind = kHintKindFirst; kind <= kHintKindLast; ++kind)
+        EXPECT_EQ(OpenHint(kind), nullptr) << "the hint of kind " << kind << " stays over the new model";
+    EXPECT_TRUE(m_view->SectionLabelsOnScreen().empty());
+
+    // A settings change afterwards draws nothing from what was given up.
+    switch (c.tool) {
+    case MeasureTool::Section: {
+        auto* arrows = ControlIds::Find<ArrowPair>(m_view->SectionDialog(), 35394);
+        ASSERT_NE(arrows, nullptr);
+        QTest::mouseClick(arrows->Up(), Qt::LeftButton);
+        break;
+    }
+    case MeasureTool::Distance: {
+        ASSERT_NE(m_view->DistanceDialog(), nullptr);
+        const QList<QCheckBox*> boxes = m_view->DistanceDialog()->findChildren<QCheckBox*>();
+        ASSERT_FALSE(boxes.empty());
+        boxes.front()->click();
+        break;
+    }
+    case MeasureTool::Readout: ASSERT_TRUE(Route(cmd::kShowUp)); break;
+    }
+    Frame();
+    EXPECT_EQ(m_view->CurrentSectionSheet(), nullptr) << "a settings change drew a section of the model replaced";
+    EXPECT_EQ(Read(), now);
+    for (int kind = kHintKindFirst; kind <= kHintKindLast; ++kind)
+        EXPECT_EQ(OpenHint(kind), nullptr) << "the hint of kind " << kind << " came back";
+    ExpectOneWindowAtATime();
+}
+
+namespace {
+// The table's rows: each work with its clicks, and each measuring tool pressed on,
+// off and on in the stead of another during a host wait and 点群からTIN's work.
+std::vector<MeasureCase> MeasureRows()
+{
+    std::vector<MeasureCase> rows{
+        MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadout"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistance"},
+        MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSection"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::HostLoad, "HostLoadReadout"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::HostLoad, "HostLoadDistance"},
+        MeasureCase{MeasureTool::Section, MeasureWork::HostLoad, "HostLoadSection"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
+        MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::FilterProgress, "FilterReadoutOn", ToolPress::On},
+        MeasureCase{MeasureTool::Distance, MeasureWork::FilterProgress, "FilterDistanceOff", ToolPress::Off},
+        MeasureCase{MeasureTool::Section, MeasureWork::FilterProgress, "FilterSectionAfterReadout", ToolPress::Another},
+        // What a tool holds when a load brings another survey frame.
+        MeasureCase{MeasureTool::Section, MeasureWork::OpenAnotherFrame, "SectionBeforeOpen"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::OpenAnotherFrame, "DistancePointBeforeOpen"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::OpenAnotherFrame, "ReadoutMarkerBeforeOpen"},
+        MeasureCase{MeasureTool::Section, MeasureWork::LoadAnotherFrame, "SectionBeforeAHostLoad"},
+        MeasureCase{MeasureTool::Distance, MeasureWork::LoadAnotherFrame, "DistancePointBeforeAHostLoad"},
+        MeasureCase{MeasureTool::Readout, MeasureWork::LoadAnotherFrame, "ReadoutMarkerBeforeAHostLoad"}};
+    // Each tool pressed on, off and in the stead of another during a host wait and
+    // during 点群からTIN's work.
+    static std::deque<std::string> names;
+    const auto row = [&](MeasureTool tool, MeasureWork work, const std::string& name, ToolPress press) {
+        rows.push_back(MeasureCase{tool, work, names.emplace_back(name).c_str(), press});
+    };
+    const std::pair<MeasureWork, const char*> works[] = {{MeasureWork::HostWait, "HostWait"},
+                                                         {MeasureWork::TinWork, "TinWork"}};
+    for (const auto& [work, workName] : works) {
+        for (MeasureTool tool : {MeasureTool::Readout, MeasureTool::Distance, MeasureTool::Section}) {
+            const std::string name = std::string(workName) + RowWord(tool);
+            row(tool, work, name + "On", ToolPress::On);
+            row(tool, work, name + "Off", ToolPress::Off);
+            row(tool, work, name + "After" + RowWord(ToolBefore(tool)), ToolPress::Another);
+        }
+    }
+    return rows;
+}
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(
-    MeasuringClicks, CommandTurnsMeasureTest,
-    ::testing::Values(MeasureCase{MeasureTool::Readout, MeasureWork::HostWait, "HostWaitReadout"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostWait, "HostWaitDistance"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostWait, "HostWaitSection"},
-                      MeasureCase{MeasureTool::Readout, MeasureWork::HostLoad, "HostLoadReadout"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::HostLoad, "HostLoadDistance"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::HostLoad, "HostLoadSection"},
-                      MeasureCase{MeasureTool::Distance, MeasureWork::FirstBeforeALoad, "DistanceAcrossALoad"},
-                      MeasureCase{MeasureTool::Section, MeasureWork::FirstBeforeALoad, "SectionAcrossALoad"}),
+    MeasuringClicks, CommandTurnsMeasureTest, ::testing::ValuesIn(MeasureRows()),
     [](const ::testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.name); });
 
 // The point selection's corners set before a host load that moves the data's

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -552,10 +553,19 @@ TEST_F(GroupPaneRunTest, DisabledMenuItemsShowTheirPromptsToo)
             if (disabled.count(id) == 0)
                 continue;
             EXPECT_FALSE(action->isEnabled()) << id;
-            // The pointer comes to rest on the item.
+            // The pointer comes to rest on the item: moves sent to the menu itself
+            // (the display's pointer is shared with the programs beside this one,
+            // and its moves arrive whenever the server gets round to them), each
+            // handled before the next; the menu takes a pointer that moved a few
+            // times. The prompt is read once the item has the pointer.
             const QRect item = menu->actionGeometry(action);
-            for (int dx = 0; dx < 8; ++dx)
-                QTest::mouseMove(menu, QPoint(item.left() + 20 + dx, item.center().y()));
+            for (int dx = 0; dx < 8; ++dx) {
+                const QPoint at(item.left() + 20 + dx, item.center().y());
+                QMouseEvent move(QEvent::MouseMove, QPointF(at), menu->mapToGlobal(QPointF(at)), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(menu, &move);
+            }
+            EXPECT_EQ(menu->activeAction(), action) << id;
             shown[id] = m_frame->statusBar()->currentMessage().toStdString();
         }
         const QRect copy = menu->actionGeometry(menu->actions().at(3));

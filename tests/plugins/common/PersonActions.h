@@ -37,7 +37,8 @@
 
 namespace plugtest {
 
-inline constexpr int kHangMs = 10000;
+// A bound only a hang reaches, never a guess at how fast the machine is.
+inline constexpr int kHangMs = 60000;
 
 // Shows the dialog and makes it the active window; false when it never came on screen.
 inline bool MakeActive(QDialog& dialog)

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -766,11 +767,15 @@ TEST_F(RibbonKeyTipsTest, TheMarkGoesWhenTheMouseIsUsedAndComesBackWithTheKeys)
         QPoint place = EmptyPlace();
         if (Ribbon().mapToGlobal(place) == QCursor::pos())
             place += QPoint(4, 0);
-        if (c.mouse == Mouse::Move)
-            QTest::mouseMove(&Ribbon(), place);
-        else
+        if (c.mouse == Mouse::Move) {
+            // Sent to the ribbon itself: the display's pointer is shared with the
+            // programs beside this one, whose windows may lie over this one there.
+            QMouseEvent move(QEvent::MouseMove, QPointF(place), Ribbon().mapToGlobal(QPointF(place)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&Ribbon(), &move);
+        } else {
             QTest::mouseClick(&Ribbon(), Qt::LeftButton, {}, place);
-        // A move reaches the window through the display: wait for it, bounded only against a hang.
+        }
         ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().KeyMark()->MarkedButton() == nullptr; }));
         ASSERT_EQ(Keys(), on) << "the keys stay on the button";
         ASSERT_TRUE(canvas->isVisible());

@@ -1244,7 +1244,7 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
     const auto hover = [&] {
         if (c.press == PanePress::FaceClick) return true;
         return ProcessEventsUntil([&] {
-            QTest::mouseMove(m_view, target);
+            MoveOverView(target);
             const ViewPickState& pick = *m_view->BuffersState().pick;
             if (c.press == PanePress::VertexClick ? pick.hoveredVertex.has_value() : !pick.hoveredEdges.empty())
                 return true;
@@ -1649,7 +1649,7 @@ TEST_F(CommandTurnsTest, PolygonCornersSetBeforeALoadThatMovesTheCentreStayWhere
     // Each corner as a user sets it: the pointer moved there, then a click.
     const auto corner = [&](const PT& p) {
         const QPoint at = At(p.x(), p.y(), p.z());
-        QTest::mouseMove(m_view, at);
+        MoveOverView(at);
         ClickView(at);
     };
     // The selected points: group and point of each.

@@ -15,7 +15,6 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +34,7 @@
 #include "../render/ViewTestApp.h"
 #include "platform/MemoryProfile.h"
 #include "platform/Profile.h"
+#include "tests/support/PointerMove.h"
 #include "tests/support/WindowFocus.h"
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/app/CMainFrame.h"
@@ -767,15 +767,10 @@ TEST_F(RibbonKeyTipsTest, TheMarkGoesWhenTheMouseIsUsedAndComesBackWithTheKeys)
         QPoint place = EmptyPlace();
         if (Ribbon().mapToGlobal(place) == QCursor::pos())
             place += QPoint(4, 0);
-        if (c.mouse == Mouse::Move) {
-            // Sent to the ribbon itself: the display's pointer is shared with the
-            // programs beside this one, whose windows may lie over this one there.
-            QMouseEvent move(QEvent::MouseMove, QPointF(place), Ribbon().mapToGlobal(QPointF(place)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&Ribbon(), &move);
-        } else {
+        if (c.mouse == Mouse::Move)
+            MovePointerOver(Ribbon(), place);
+        else
             QTest::mouseClick(&Ribbon(), Qt::LeftButton, {}, place);
-        }
         ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().KeyMark()->MarkedButton() == nullptr; }));
         ASSERT_EQ(Keys(), on) << "the keys stay on the button";
         ASSERT_TRUE(canvas->isVisible());

@@ -27,12 +27,12 @@
 #include "viewer/render/ViewConstants.h"
 
 #include "tests/support/BuildProgram.h"
+#include "tests/support/PointerMove.h"
 #include "tests/viewer/commands/CommandViewFixture.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,16 +262,8 @@ protected:
     // Where a user point shows in the view.
     QPoint At(double x, double y, double z) { return WhereShown(*m_view, x, y, z); }
     void ClickView(QPoint p) { QTest::mouseClick(m_view, Qt::LeftButton, {}, p); }
-    // The pointer moved over the view, no button held. Sent to the view itself: the
-    // display's pointer is shared with the programs beside this one (another's
-    // window may lie over this one there), and its moves arrive whenever the server
-    // gets round to them.
-    void MoveOverView(QPoint p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), m_view->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(m_view, &move);
-    }
+    // The pointer moved over the view, no button held.
+    void MoveOverView(QPoint p) { MovePointerOver(*m_view, p); }
     void Key(Qt::Key key) { QTest::keyClick(m_view, key); }
     // Ctrl+Z: the command the frame's key routes (the key itself waits for the
     // window to be active, which the shared display may take back).

@@ -24,6 +24,7 @@
 
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PasteText.h"
+#include "tests/support/PointerMove.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
 #include "tests/viewer/render/TestView.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -553,18 +553,12 @@ TEST_F(GroupPaneRunTest, DisabledMenuItemsShowTheirPromptsToo)
             if (disabled.count(id) == 0)
                 continue;
             EXPECT_FALSE(action->isEnabled()) << id;
-            // The pointer comes to rest on the item: moves sent to the menu itself
-            // (the display's pointer is shared with the programs beside this one,
-            // and its moves arrive whenever the server gets round to them), each
-            // handled before the next; the menu takes a pointer that moved a few
-            // times. The prompt is read once the item has the pointer.
+            // The pointer comes to rest on the item, each move handled before the
+            // next (the menu takes a pointer that moved a few times); the prompt is
+            // read once the item has the pointer.
             const QRect item = menu->actionGeometry(action);
-            for (int dx = 0; dx < 8; ++dx) {
-                const QPoint at(item.left() + 20 + dx, item.center().y());
-                QMouseEvent move(QEvent::MouseMove, QPointF(at), menu->mapToGlobal(QPointF(at)), Qt::NoButton,
-                                 Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(menu, &move);
-            }
+            for (int dx = 0; dx < 8; ++dx)
+                MovePointerOver(*menu, QPoint(item.left() + 20 + dx, item.center().y()));
             EXPECT_EQ(menu->activeAction(), action) << id;
             shown[id] = m_frame->statusBar()->currentMessage().toStdString();
         }

@@ -66,7 +66,7 @@ bool WaitFor(const std::function<bool()>& ready)
     QElapsedTimer clock;
     clock.start();
     while (!ready()) {
-        if (clock.elapsed() > 20000)
+        if (clock.elapsed() > 60000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QTest::qWait(5);

@@ -1,11 +1,13 @@
 #include "outside/CNamedPipe.h"
 #include "platform/LocalSocket.h"
 #include "RuntimeFolderScope.h"
+#include "tests/support/ThreadAsleep.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -131,19 +133,16 @@ TEST(CNamedPipeTest, ServerThreadBlockedInConnectIsStoppedAndJoined)
     const RuntimeFolderScope scope;
     CNamedPipe server;
     ASSERT_TRUE(server.Create(kViewerPipe));
-    std::atomic<bool> entered = false;
     std::atomic<int> exchanges = 0;
+    const std::set<pid_t> before = threadstate::ThreadsOfThisProcess();
     std::thread serverThread([&] {
-        entered = true;
         while (server.Connect()) {    // false once interrupted
             ++exchanges;
             server.Disconnect();
         }
     });
-    while (!entered) {
-        std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The interrupt comes once the thread waits in Connect.
+    ASSERT_TRUE(threadstate::UntilAsleep(threadstate::ThreadsStartedSince(before)));
     server.Interrupt();
     serverThread.join();
     EXPECT_EQ(exchanges, 0);

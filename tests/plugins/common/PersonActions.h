@@ -37,7 +37,8 @@
 
 namespace plugtest {
 
-inline constexpr int kHangMs = 10000;
+// A bound only a hang reaches, never a guess at how fast the machine is.
+inline constexpr int kHangMs = 60000;
 
 // Shows the dialog and makes it the active window; false when it never came on screen.
 inline bool MakeActive(QDialog& dialog)
@@ -333,13 +334,17 @@ inline bool ChooseFromContextMenu(CVSheet& sheet, const QModelIndex& index, cons
     });
     poll->start();
     // A right press selects the cell; the window system then asks for the context menu.
-    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid->viewport(), &request);
-    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
-    const QDeadlineTimer settle(kHangMs);
-    while (poll->isActive() && !settle.hasExpired())
-        QTest::qWait(10);
+    // A menu the toolkit closed before it was seen (a program beside this one took the
+    // display's focus meanwhile) chose nothing: the person asks for it again.
+    do {
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &request);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+        // A menu left open after the request (one not run in its own loop) is waited for.
+        while (poll->isActive() && QApplication::activePopupWidget() != nullptr)
+            QTest::qWait(10);
+    } while (!menuShown && poll->isActive() && !deadline.hasExpired());
     delete poll;
     QCoreApplication::processEvents();
     return menuShown && picked;

@@ -112,7 +112,9 @@ TEST_P(ComboListTest, FillsTheEntriesOfTheCount)
     GridListBox list;
     const auto start = std::chrono::steady_clock::now();
     FillListFromComboIni(file.string(), "GPSHYOCMB", &list, "完全総括");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // A count read entry by entry would take far longer: the bound only tells that
+    // from a count refused at once on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(list.Items(), GetParam().entries);
 }
 

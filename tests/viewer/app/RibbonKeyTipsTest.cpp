@@ -34,6 +34,7 @@
 #include "../render/ViewTestApp.h"
 #include "platform/MemoryProfile.h"
 #include "platform/Profile.h"
+#include "tests/support/PointerMove.h"
 #include "tests/support/WindowFocus.h"
 #include "viewer/app/CAboutDlg.h"
 #include "viewer/app/CMainFrame.h"
@@ -767,10 +768,9 @@ TEST_F(RibbonKeyTipsTest, TheMarkGoesWhenTheMouseIsUsedAndComesBackWithTheKeys)
         if (Ribbon().mapToGlobal(place) == QCursor::pos())
             place += QPoint(4, 0);
         if (c.mouse == Mouse::Move)
-            QTest::mouseMove(&Ribbon(), place);
+            MovePointerOver(Ribbon(), place);
         else
             QTest::mouseClick(&Ribbon(), Qt::LeftButton, {}, place);
-        // A move reaches the window through the display: wait for it, bounded only against a hang.
         ASSERT_TRUE(ProcessEventsUntil([&] { return Ribbon().KeyMark()->MarkedButton() == nullptr; }));
         ASSERT_EQ(Keys(), on) << "the keys stay on the button";
         ASSERT_TRUE(canvas->isVisible());

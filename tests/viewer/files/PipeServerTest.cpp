@@ -5,6 +5,8 @@
 
 #include "outside/CNamedPipe.h"
 
+#include "tests/support/ThreadAsleep.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -216,8 +219,10 @@ TEST_F(PipeServerTest, AStopDuringAnExchangeLetsItsReplyOutFirst)
 
 TEST_F(PipeServerTest, StopsWhileWaitingForAClient)
 {
+    const std::set<pid_t> before = threadstate::ThreadsOfThisProcess();
     StartServer();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The stop comes once the server waits for a client.
+    ASSERT_TRUE(threadstate::UntilAsleep(threadstate::ThreadsStartedSince(before)));
     EXPECT_LT(StopServer().count(), kStopBoundMs);
     EXPECT_FALSE(m_server->Serving());
 }

@@ -318,6 +318,8 @@ TEST_F(ViewFilesTest, AHostThatNeverAnswersEndsAtTheLimitWhileTheWindowPaints)
     ScriptedBoxes().Clear();
     ScriptedBoxes().QueueAnswer(tessara::IDYES);
     m_view->OnFetchHostCad();
+    // The host reads the request on its own thread, maybe after the viewer gave up.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return host.Requests() > 0; }));
     EXPECT_EQ(host.Requests(), 1);
     EXPECT_GT(m_view->SceneFrameCount(), framesBefore) << "the window painted during the wait";
     const auto shown = ScriptedBoxes().ShownBoxes();
@@ -336,6 +338,8 @@ TEST_F(ViewFilesTest, ACadRequestTheHostNeverAnswersSaysSoAndMakesNothing)
     ScriptedBoxes().Clear();
     ScriptedBoxes().QueueAnswer(tessara::IDYES);
     m_view->OnGetHostCad();
+    // The host reads the request on its own thread, maybe after the viewer gave up.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return host.Requests() > 0; }));
     EXPECT_EQ(host.Requests(), 1);
     const auto shown = ScriptedBoxes().ShownBoxes();
     ASSERT_EQ(shown.size(), 2u);

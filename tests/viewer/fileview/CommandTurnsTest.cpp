@@ -39,6 +39,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -942,21 +943,28 @@ void CommandTurnsPaneTest::ChooseFromMenu(const grouptree::NodeKey& key, const c
     QWidget* viewport = Pane().Tree()->viewport();
     const QRect rect = grouppanetest::ShownItemRect(Pane().Tree(), node);
     const QPoint at(rect.left() + 48, rect.center().y());
-    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
-    bool chosen = false;
-    // The item is chosen from inside the menu's own loop, with the keys.
-    WhenReady choose([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        for (QAction* action : menu->actions())
-            if (action->text() == QString::fromUtf8(item) && action->isEnabled()) {
-                menu->setActiveAction(action);
-                chosen = true;
-            }
-        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &menuEvent);
-    EXPECT_TRUE(choose.Done()) << "the menu never opened";
+    bool chosen = false, answered = false;
+    // A menu the toolkit closed before it was answered (a program beside this one
+    // took the display's focus or pointer meanwhile) chose nothing: the user opens
+    // it again. The bound is only against a hang.
+    const QDeadlineTimer hangLimit(60000);
+    while (!answered && !hangLimit.hasExpired()) {
+        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+        // The item is chosen from inside the menu's own loop, with the keys.
+        WhenReady choose([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (QAction* action : menu->actions())
+                if (action->text() == QString::fromUtf8(item) && action->isEnabled()) {
+                    menu->setActiveAction(action);
+                    chosen = true;
+                }
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &menuEvent);
+        answered = choose.Done();
+    }
+    EXPECT_TRUE(answered) << "the menu never opened";
     EXPECT_TRUE(chosen) << item << " was not in the menu, or disabled";
 }
 
@@ -1252,7 +1260,7 @@ void CommandTurnsPaneTest::ViewClickRow(const PaneCase& c)
     const auto hover = [&] {
         if (c.press == PanePress::FaceClick) return true;
         return ProcessEventsUntil([&] {
-            QTest::mouseMove(m_view, target);
+            MoveOverView(target);
             const ViewPickState& pick = *m_view->BuffersState().pick;
             if (c.press == PanePress::VertexClick ? pick.hoveredVertex.has_value() : !pick.hoveredEdges.empty())
                 return true;
@@ -2013,7 +2021,7 @@ TEST_F(CommandTurnsTest, PolygonCornersSetBeforeALoadThatMovesTheCentreStayWhere
     // Each corner as a user sets it: the pointer moved there, then a click.
     const auto corner = [&](const PT& p) {
         const QPoint at = At(p.x(), p.y(), p.z());
-        QTest::mouseMove(m_view, at);
+        MoveOverView(at);
         ClickView(at);
     };
     // The selected points: group and point of each.

@@ -398,9 +398,7 @@ protected:
     bool HoverAt(QPoint p, const std::function<bool()>& held)
     {
         for (int frame = 0; frame < 8; ++frame) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(p), m_view->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(m_view, &move);
+            MoveOverView(p);
             if (held()) return true;
             Frame();
         }

@@ -27,6 +27,7 @@
 #include "viewer/render/ViewConstants.h"
 
 #include "tests/support/BuildProgram.h"
+#include "tests/support/PointerMove.h"
 #include "tests/viewer/commands/CommandViewFixture.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
@@ -261,6 +262,8 @@ protected:
     // Where a user point shows in the view.
     QPoint At(double x, double y, double z) { return WhereShown(*m_view, x, y, z); }
     void ClickView(QPoint p) { QTest::mouseClick(m_view, Qt::LeftButton, {}, p); }
+    // The pointer moved over the view, no button held.
+    void MoveOverView(QPoint p) { MovePointerOver(*m_view, p); }
     void Key(Qt::Key key) { QTest::keyClick(m_view, key); }
     // Ctrl+Z: the command the frame's key routes (the key itself waits for the
     // window to be active, which the shared display may take back).

@@ -25,6 +25,7 @@
 
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PasteText.h"
+#include "tests/support/PointerMove.h"
 #include "tests/support/ShownText.h"
 #include "tests/viewer/grouppane/ShownFrame.h"
 #include "tests/viewer/grouppane/TreeClicks.h"
@@ -554,10 +555,13 @@ TEST_F(GroupPaneRunTest, DisabledMenuItemsShowTheirPromptsToo)
             if (disabled.count(id) == 0)
                 continue;
             EXPECT_FALSE(action->isEnabled()) << id;
-            // The pointer comes to rest on the item.
+            // The pointer comes to rest on the item, each move handled before the
+            // next (the menu takes a pointer that moved a few times); the prompt is
+            // read once the item has the pointer.
             const QRect item = menu->actionGeometry(action);
             for (int dx = 0; dx < 8; ++dx)
-                QTest::mouseMove(menu, QPoint(item.left() + 20 + dx, item.center().y()));
+                MovePointerOver(*menu, QPoint(item.left() + 20 + dx, item.center().y()));
+            EXPECT_EQ(menu->activeAction(), action) << id;
             shown[id] = m_frame->statusBar()->currentMessage().toStdString();
         }
         const QRect copy = menu->actionGeometry(menu->actions().at(3));

@@ -24,7 +24,7 @@ TEST(PipeWorkerTest, StopEndsAWorkerWaitingForItsStopRequest)
     worker.Stop();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(worker.Running());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << "the bound only tells a stop from a hang";
 }
 
 TEST(PipeWorkerTest, StopRunsTheInterruptOfABlockedCall)

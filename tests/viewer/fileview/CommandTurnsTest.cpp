@@ -404,9 +404,11 @@ TEST_P(CommandTurnsKeyTest, CtrlZTypedWhileADeleteWaitsForTheLockIsNotTakenByThe
     EXPECT_EQ(ScanPoints(scan), kSitePoints) << "the Delete acted after the host's load";
     {
         std::lock_guard lock(m_view->ViewMutex());
-        EXPECT_EQ(Store().m_elmList.size(), siteFigures) << "Ctrl+Z was taken by the refusal box";
+        EXPECT_EQ(Store().m_elmList.size(), siteFigures)
+            << "Ctrl+Z was taken by the refusal box or lost" << SeenInOrder() << " | status: "
+            << m_frame->statusBar()->currentMessage().toStdString();
     }
-    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(CanUndo()) << SeenInOrder();
     ExpectOneWindowAtATime();
 }
 
